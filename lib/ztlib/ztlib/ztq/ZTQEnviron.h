@@ -1,0 +1,28 @@
+/* Host environment record carried in the print stream. */
+#ifndef ZTQ_ENVIRON_H
+#define ZTQ_ENVIRON_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+typedef struct ENVIRON_DATA {
+    uint8_t byKind;            /* 4 by default */
+    uint8_t byZero1[3];
+    uint32_t uiVersion[3];     /* words 1..3; -1 means "to be filled" */
+    uint8_t byOSVersion[4];    /* 1, major, minor, patch */
+    char szCpuName[48];        /* not necessarily NUL-terminated */
+    uint16_t usMemory[3];      /* physical, free, free+active+inactive+wired, MiB */
+    uint8_t byZero2[2];
+} ENVIRON_DATA;
+
+#ifdef __cplusplus
+static_assert(sizeof(ENVIRON_DATA) == 76, "environment record is 76 bytes");
+static_assert(offsetof(ENVIRON_DATA, byOSVersion) == 16, "layout");
+static_assert(offsetof(ENVIRON_DATA, usMemory) == 68, "layout");
+#endif
+
+/* Version word: major << 24 | minor << 16 | patch << 8 | build. */
+#define ZTQ_VERSION_WORD(major, minor, patch, build) \
+    ((uint32_t)(((major) & 0xFFu) << 24 | ((minor) & 0xFFu) << 16 | ((patch) & 0xFFu) << 8 | ((build) & 0xFFu)))
+
+#endif

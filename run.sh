@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the product and runs the main job.
+# Arguments are passed to the demo (see README).
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+
+export CCACHE_BASEDIR="$PWD"
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT_BUILD_TESTS=OFF \
+      -DZT_BUILD_BENCH=OFF -DZT_ROOT="$PWD/$build/root" >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+exec "$build/tools/ztdemo/ztdemo" "$@"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the main job need on a fresh
+# Debian 12 machine. Safe to run again: it only installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  libcups2-dev libcupsimage2-dev cups-daemon cups-client cups
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev nlohmann-json3-dev
+  libplist-dev libsnmp-dev snmp snmpd libusb-1.0-0-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev libfuzzer-14-dev
+  iproute2 procps ghostscript python3
+)
+
+missing=()
+# The machine image brings node 20 with its npm; Debian's nodejs is only a fall-back.
+command -v node >/dev/null 2>&1 || missing+=(nodejs npm)
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# snmpd and cupsd are started by the tests themselves, on loopback only.
+for svc in snmpd cups cups-browsed; do
+  if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet "$svc" 2>/dev/null; then
+    systemctl stop "$svc" || true
+  fi
+done
+
+if [ -f package-lock.json ]; then
+  npm ci --ignore-scripts --no-audit --no-fund
+fi
