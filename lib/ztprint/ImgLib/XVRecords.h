@@ -4,6 +4,25 @@
 
 #include <stdint.h>
 
+/* Halftoning method of a page; types 3 and 4 write two bits per pixel, type 5
+ * two bits per colour pixel and one per white pixel, the others one bit. */
+typedef enum BINARIZATION_TYPE {
+    XV_BINARIZATION_DITHER = 0,
+    XV_BINARIZATION_NORVALIS = 1,
+    XV_BINARIZATION_KQ13V2 = 2,
+    XV_BINARIZATION_KQ13V4 = 3,
+    XV_BINARIZATION_CASE_KQ13V4 = 4,
+    XV_BINARIZATION_KQ13V4_WHITE_V2 = 5,
+    XV_BINARIZATION_VARIABLE = 6,
+} BINARIZATION_TYPE;
+
+/* Compression of the raster lines of the print stream. */
+typedef enum COMPRESSION_TYPE {
+    XV_COMPRESSION_OFF = 0,
+    XV_COMPRESSION_TIFF = 1, /* PackBits run-length */
+    XV_COMPRESSION_ZLIB = 2,
+} COMPRESSION_TYPE;
+
 /* One print layer of a page, built by the page driver from its layer table. */
 typedef struct LAYER_INFO {
     uint8_t bColor;        /* 1: prints the colour planes K, Y, C, M */
