@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <cstdlib>
+
 namespace zt::platform {
 
 namespace {
@@ -27,6 +29,8 @@ std::vector<PrintQueue> ListPrintQueues() {
       q.makeAndModel = Option(d, "printer-make-and-model");
     else
       q.makeAndModel = Option(d, "ppd");
+    q.remote = (std::strtol(Option(d, "printer-type").c_str(), nullptr, 10) &
+                (CUPS_PRINTER_REMOTE | CUPS_PRINTER_DISCOVERED)) != 0;
     out.push_back(std::move(q));
   }
   cupsFreeDests(n, dests);

@@ -14,6 +14,7 @@ struct PrintQueue {
   std::string name;          // what users see: printer-info, else the id
   std::string deviceUri;     // empty when the queue has none
   std::string makeAndModel;  // "printer-make-and-model", else "ppd", else empty
+  bool remote = false;       // shared from another host
 };
 
 // Local queues in the print system's order; empty when it cannot be reached.
