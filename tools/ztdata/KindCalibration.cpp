@@ -29,8 +29,9 @@ const CalFile kCals[] = {
 // Linearisation of one ink: a gentle power against dot gain, full at the end.
 double InkCurve(double x, double gamma) { return std::pow(x, gamma); }
 
-// White level 0..40 lays 60 % to 100 % of the white ink.
-double WhiteCurve(double x, double level) { return x * (0.6 + 0.01 * level); }
+// Higher white levels (0..40) lay more white in the middle tones; every
+// level reaches full white at full input.
+double WhiteCurve(double x, double level) { return std::pow(x, 1.4 - 0.015 * level); }
 
 Bytes MakeCal(const CalFile &cf)
 {
