@@ -68,4 +68,56 @@ static_assert(offsetof(_ZTQ510_OPTION, uiReserved1) == 702, "layout");
 static_assert(offsetof(_ZTQ510_OPTION, uiReserved4) == 714, "layout");
 #endif
 
+/* Defaults, JSON form and checks of the option record. None of these throws. */
+ZT_API _ZTQ510_OPTION *DefaultOption(_ZTQ510_OPTION *opt);
+/* Fills `opt` from JSON text; text that does not parse gives the defaults. */
+ZT_API _ZTQ510_OPTION *ParseOptionA(_ZTQ510_OPTION *opt, const char *json);
+/* Number of members whose key is not a field name; -1 when not JSON. */
+ZT_API int ValidateOptionA(const char *json);
+/* Writes the record as compact JSON into `dst` (`len` bytes), always
+ * NUL-terminated and zero-filled; a text that does not fit is cut. */
+ZT_API void MakeJsonOptionA(char *dst, size_t len, _ZTQ510_OPTION opt);
+
+/* 0 when the record may be printed, else the first failing code
+ * (-1101..-1149). A non-zero `flag` allows a minimum white of 0. */
+ZT_API int ZTQ510_CheckOption(int8_t flag, _ZTQ510_OPTION opt);
+/* Resets what the print method and ink set do not use. */
+ZT_API void ZTQ510_ModifyOption(_ZTQ510_OPTION *opt);
+ZT_API int ZTQ510_GetWhiteness(_ZTQ510_OPTION opt);
+ZT_API int ZTQ510_GetPrintTime(_ZTQ510_OPTION opt);
+ZT_API int ZTQ510_GetPrintTimeDisp(_ZTQ510_OPTION opt);
+
+/* Option check codes. */
+enum {
+    ZTQ510_ERR_FILENAME = -1101,
+    ZTQ510_ERR_COPIES = -1102,
+    ZTQ510_ERR_PLATEN = -1105,
+    ZTQ510_ERR_INK = -1106,
+    ZTQ510_ERR_RESOLUTION = -1107,
+    ZTQ510_ERR_HIGHLIGHT = -1108,
+    ZTQ510_ERR_MASK = -1109,
+    ZTQ510_ERR_INKVOLUME = -1110,
+    ZTQ510_ERR_DOUBLEPRINT = -1111,
+    ZTQ510_ERR_TOLERANCE = -1116,
+    ZTQ510_ERR_MINWHITE = -1117,
+    ZTQ510_ERR_CHOKE = -1118,
+    ZTQ510_ERR_SATURATION = -1120,
+    ZTQ510_ERR_BRIGHTNESS = -1121,
+    ZTQ510_ERR_CONTRAST = -1122,
+    ZTQ510_ERR_CYAN = -1123,
+    ZTQ510_ERR_MAGENTA = -1124,
+    ZTQ510_ERR_YELLOW = -1125,
+    ZTQ510_ERR_TRANSLAYER = -1127,
+    ZTQ510_ERR_TRANSFILE_OPEN = -1128,
+    ZTQ510_ERR_TRANSFILE_SHORT = -1129,
+    ZTQ510_ERR_TRANSFILE_HEADER = -1130,
+    ZTQ510_ERR_TRANSFILE_PLATEN = -1132,
+    ZTQ510_ERR_BLACK = -1133,
+    ZTQ510_ERR_PAUSESPAN = -1135,
+    ZTQ510_ERR_DIVIDESPAN = -1137,
+    ZTQ510_ERR_WHITEENHANCE = -1147,
+    ZTQ510_ERR_METHOD = -1148,
+    ZTQ510_ERR_NONBLEED = -1149
+};
+
 #endif

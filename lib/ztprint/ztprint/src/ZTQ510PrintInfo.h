@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ZTQ510Option.h"
 #include "ZTQEnviron.h"
 
 /* Natural alignment, not packed. */
@@ -162,6 +163,14 @@ static_assert(offsetof(OUTPUT_INFO, fWhiteFactor) - offsetof(OUTPUT_INFO, bWhite
 static_assert(sizeof(WHITEDATA_TYPE) == offsetof(WHITEDATA_TYPE, fWhiteFactor) + sizeof(float),
               "WHITEDATA_TYPE has no tail padding");
 #endif
+
+/* The pipeline's records from a checked and adjusted option record. */
+ZT_API PRINT_INFO *ZTQ510_OptionToPrintInfo(PRINT_INFO *out, _ZTQ510_OPTION opt);
+/* `toFile` is non-zero when the job's output is a print file. */
+ZT_API OUTPUT_INFO *ZTQ510_OptionToOutputInfo(OUTPUT_INFO *out, int8_t toFile, _ZTQ510_OPTION opt);
+/* Applies a debug JSON text to both records; text that does not parse
+ * changes nothing. File names resolve inside the driver folder only. */
+ZT_API void ParseDebugToInfoA(const char *json, PRINT_INFO *pi, OUTPUT_INFO *oi);
 
 #ifdef __cplusplus
 #include <cstring>

@@ -1,0 +1,102 @@
+// Whiteness and print time of a record, from the model's tables. Indices
+// that the checks do not guard are clamped to the last entry of a table.
+#include "OptionRules.h"
+
+using namespace ztoption;
+
+namespace {
+
+template <typename T, size_t N>
+const T &At(const T (&table)[N], unsigned index)
+{
+    return table[index < N ? index : N - 1];
+}
+
+const int kWhitenessNormal[16] = {0, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 0, 0};
+const int kWhitenessFilm[14] = {0, 50, 75, 100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350};
+
+const int kRollTime[3] = {5, 6, 8};
+const int kColourTime[6] = {2, 4, 3, 2, 4, 6};
+const int kWhiteTime[6][14] = {
+    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
+    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
+    {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
+    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
+    {6, 6, 6, 6, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12},
+};
+
+int WhiteTime(const _ZTQ510_OPTION &o, unsigned whiteIndex)
+{
+    // Under the film-rules bit every column of a row is the row's colour time.
+    if (FilmRulesBit(o))
+        return At(kColourTime, o.byResolution);
+    return At(At(kWhiteTime, o.byResolution), whiteIndex);
+}
+
+int GarmentTime(const _ZTQ510_OPTION &o)
+{
+    unsigned whiteIndex = 0;
+    if (!o.bDivide) {
+        uint8_t index = o.byHighlight;
+        if (o.byInk == 2 && !FilmRulesBit(o))
+            index = static_cast<uint8_t>(index + (o.byWhiteEnhance + 1) / 2);
+        whiteIndex = index;
+    }
+    int w = WhiteTime(o, whiteIndex);
+    if (FilmRulesBit(o) && o.bMultiple && o.byInk == 1)
+        w *= 2;
+    int c = At(kColourTime, o.byResolution);
+    if (o.bMultiple)
+        c *= 2;
+    switch (o.byInk) {
+    case 1:
+        return o.bDivide ? 2 * w : w;
+    case 2:
+        if (o.bPause && o.bDivide)
+            return c + 2 * w;
+        if (!o.bPause && !o.bDivide)
+            return w > c ? w : c;
+        return w + c;
+    default:
+        return c;
+    }
+}
+
+}  // namespace
+
+ZT_API int ZTQ510_GetWhiteness(_ZTQ510_OPTION opt)
+{
+    if (!WhiteUsed(opt))
+        return 0;
+    if (opt.byPrintMethod != kMethodGarment || FilmRulesBit(opt))
+        return At(kWhitenessFilm, opt.byHighlight);
+    int w = At(kWhitenessNormal, opt.byHighlight);
+    if (opt.byInk == 2)
+        w += 25 * opt.byWhiteEnhance;
+    return w;
+}
+
+ZT_API int ZTQ510_GetPrintTime(_ZTQ510_OPTION opt)
+{
+    if (opt.byPrintMethod == kMethodCutSheet) {
+        if (opt.bMultiple)
+            return 16;
+        return opt.byResolution == 5 ? 12 : opt.byResolution == 4 ? 8 : 4;
+    }
+    if (opt.byPrintMethod == kMethodRoll)
+        return At(kRollTime, opt.byQuality);
+    return GarmentTime(opt);
+}
+
+ZT_API int ZTQ510_GetPrintTimeDisp(_ZTQ510_OPTION opt)
+{
+    const int t = ZTQ510_GetPrintTime(opt);
+    int factor = (opt.byPrintMethod == kMethodCutSheet && opt.byResolution == 1 && !opt.bMultiple) ? 15 : 10;
+    if (opt.byPrintMethod == kMethodGarment && opt.bFastMode)
+        factor -= 1;
+    int v = t * factor * 100;
+    if (opt.bUniDirection)
+        v *= 2;
+    return opt.byPrintMethod == kMethodRoll ? (v / 10) / 6 : (v / 10) / 4;
+}
