@@ -1,0 +1,96 @@
+// A simulated printer on one loopback address: the job protocol on TCP port
+// 48000 and the SNMP device-id query on UDP port 161, with scripted faults.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/Commands.h"
+#include "sim/SnmpAgent.h"
+#include "sim/Wire.h"
+
+namespace ztsim {
+
+// What the printer does with one connection of the job port.
+struct Fault {
+  enum Kind {
+    None,
+    CloseWithoutReply,    // read the request, close
+    Silence,              // read the request, never answer
+    Delay,                // wait `millis` before answering
+    Drip,                 // send the answer one byte at a time
+    Truncate,             // send only the first `count` bytes of the answer, close
+    WrongLength,          // the block's length field claims `count` bytes more than it holds
+    ForeignJobFirst,      // a reply of another job id (in its own block) before the right one
+    SeveralJobsPerBlock,  // one job per reply command, all in one block
+    GarbageBeforeMarker,  // `count` bytes of noise before the block marker
+    Reset,                // read the request, reset the connection
+    Raw,                  // send `raw` instead of the answer, then close
+  };
+  Kind kind = None;
+  uint32_t millis = 0;
+  size_t count = 0;
+  Bytes raw;
+};
+
+struct Config {
+  std::string address = "127.0.0.1";
+  uint16_t jobPort = 48000;
+  uint16_t snmpPort = 161;
+  bool serveJobs = true;
+  bool serveSnmp = true;
+  PrinterState state;
+  SnmpConfig snmp;
+};
+
+class Simulator {
+ public:
+  explicit Simulator(Config config);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Binds and starts serving; false (with Error()) when a port cannot be bound.
+  bool Start();
+  void Stop();
+  const std::string& Error() const { return error_; }
+
+  // Faults for the next connections, in order; later connections behave.
+  void ScriptFaults(std::vector<Fault> faults);
+  // Replaces the reply commands to one request command id (none: no reply).
+  void SetReply(uint16_t requestId, std::vector<ReplyCommand> replies);
+  void SetState(const PrinterState& state);
+  void SetSnmp(const SnmpConfig& snmp);
+
+  std::vector<ReceivedJob> Requests() const;
+  size_t SnmpQueries() const;
+  // Waits (bounded) until n requests have arrived.
+  bool WaitForRequests(size_t n, std::chrono::milliseconds limit) const;
+
+ private:
+  void ServeJobs();
+  void ServeSnmp();
+  void HandleConnection(int fd);
+  Bytes Answer(const ReceivedJob& job, const Fault& fault);
+
+  Config config_;
+  std::string error_;
+  std::atomic<bool> stop_{false};
+  int jobFd_ = -1;
+  int snmpFd_ = -1;
+  std::thread jobThread_, snmpThread_;
+  mutable std::mutex mutex_;
+  std::deque<Fault> faults_;
+  std::map<uint16_t, std::vector<ReplyCommand>> replies_;
+  std::vector<ReceivedJob> requests_;
+  size_t snmpQueries_ = 0;
+};
+
+}  // namespace ztsim
