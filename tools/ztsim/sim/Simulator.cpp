@@ -279,8 +279,10 @@ void Simulator::HandleConnection(int fd) {
   } else {
     SendAll(fd, answer);
   }
-  // Let the host read everything before the connection closes.
-  auto until = Clock::now() + std::chrono::seconds(2);
+  // End our side at once (the host sees the end of the stream), then give the
+  // host a moment to close its own.
+  shutdown(fd, SHUT_WR);
+  auto until = Clock::now() + std::chrono::milliseconds(200);
   uint8_t sink[256];
   while (!stop_ && Clock::now() < until) {
     pollfd p{fd, POLLIN, 0};

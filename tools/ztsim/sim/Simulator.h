@@ -34,6 +34,8 @@ struct Fault {
     Reset,                // read the request, reset the connection
     Raw,                  // send `raw` instead of the answer, then close
   };
+  Fault(Kind k = None, uint32_t ms = 0, size_t n = 0, Bytes bytes = {})
+      : kind(k), millis(ms), count(n), raw(std::move(bytes)) {}
   Kind kind = None;
   uint32_t millis = 0;
   size_t count = 0;
