@@ -86,10 +86,9 @@ bool NoteVersion(const Elf &e, const Section &s, uint32_t *version)
     uint64_t at = s.offset;
     const uint64_t end = s.offset + s.size;
     while (end - at >= 12) {
-        uint32_t namesz, descsz, type;
-        e.r.Read32(at, &namesz);
-        e.r.Read32(at + 4, &descsz);
-        e.r.Read32(at + 8, &type);
+        uint32_t namesz = 0, descsz = 0, type = 0;
+        if (!e.r.Read32(at, &namesz) || !e.r.Read32(at + 4, &descsz) || !e.r.Read32(at + 8, &type))
+            return false;
         const uint64_t name = at + 12;
         const uint64_t desc = name + Align4(namesz);
         const uint64_t next = desc + Align4(descsz);
@@ -145,9 +144,9 @@ bool DynamicSoname(const Elf &e, const Section &dyn, uint32_t *version)
     const uint64_t entry = e.wide ? 16 : 8;
     const unsigned word = e.wide ? 8 : 4;
     for (uint64_t at = dyn.offset; dyn.offset + dyn.size - at >= entry; at += entry) {
-        uint64_t tag, value;
-        e.r.Read(at, word, &tag);
-        e.r.Read(at + word, word, &value);
+        uint64_t tag = 0, value = 0;
+        if (!e.r.Read(at, word, &tag) || !e.r.Read(at + word, word, &value))
+            return false;
         if (tag == kDynamicNull)
             return false;
         if (tag == kDynamicSoname) {

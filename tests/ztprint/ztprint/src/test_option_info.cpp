@@ -126,7 +126,8 @@ TEST(OutputInfo, DefaultRecord)
     EXPECT_EQ(oi.BinarizationType, 0);
     EXPECT_EQ(oi.EnvironData.byKind, 4);
     EXPECT_EQ(oi.EnvironData.uiVersion[0], 0u);
-    EXPECT_EQ(oi.EnvironData.uiVersion[1], GetDylibVersion(1024));
+    EXPECT_EQ(oi.EnvironData.uiVersion[1], GetDylibVersion(1024));  // installed by the demo's build
+    EXPECT_EQ(oi.EnvironData.uiVersion[1], GetBundleVersion() & 0xFFFFFF00u);
     EXPECT_EQ(oi.EnvironData.uiVersion[2], 0u);
     EXPECT_EQ(oi.EnvironData.byOSVersion[0], 1);
 }
