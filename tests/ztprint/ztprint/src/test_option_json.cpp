@@ -245,3 +245,35 @@ TEST(OptionRecord, MakeJsonKeepsToItsBuffer)
     EXPECT_EQ(untouched, 'x');
     MakeJsonOptionA(nullptr, 100, d);
 }
+
+TEST(OptionRecord, DamagedTextsNeverBreakTheRecord)
+{
+    // Bounded, seeded damage of a full option text: every parse leaves
+    // terminated texts and every validation answers.
+    const std::string base = std::string(kDefaultText).replace(
+        std::string(kDefaultText).find("\"szJobName\":\"\""), 14, "\"szJobName\":\"" + std::string(200, 'j') + "\"");
+    const char alphabet[] = "{}[]\",:0123456789.-eE truefalsnul\\u00\xc3\xa9\xff";
+    uint32_t seed = 2024;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = base;
+        for (int k = 0; k < 1 + i % 5; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t at = (seed >> 8) % t.size();
+            const char c = alphabet[(seed >> 20) % (sizeof alphabet - 1)];
+            switch ((seed >> 28) % 3) {
+            case 0: t[at] = c; break;
+            case 1: t.insert(at, 1, c); break;
+            default: t.erase(at, 1); break;
+            }
+        }
+        _ZTQ510_OPTION o;
+        ParseOptionA(&o, t.c_str());
+        ASSERT_LT(strnlen(o.szJobName, sizeof o.szJobName), sizeof o.szJobName) << t;
+        ASSERT_LT(strnlen(o.szFileName, sizeof o.szFileName), sizeof o.szFileName) << t;
+        ASSERT_LT(strnlen(o.szTransFile, sizeof o.szTransFile), sizeof o.szTransFile) << t;
+        ASSERT_GE(ValidateOptionA(t.c_str()), -1);
+        char out[1024];
+        MakeJsonOptionA(out, sizeof out, o);
+        ASSERT_EQ(out[sizeof out - 1], 0);
+    }
+}
