@@ -1,0 +1,130 @@
+// File output for the file viewer: the viewer must run, the print file gets a
+// fresh name in the model's folder, is created safely and handed over
+// readable by all but writable only by its owner.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SendPrnImpl.h"
+#include "process_list.h"
+#include "viewer_standin.h"
+#include "zt_config.h"
+
+namespace {
+
+TEST(ProcessList, ViewerFoundByFullNameBeyondShortName) {
+    const char *longName = "ZTQ510FileViewer";  // 16 characters: the short name is cut
+    {
+        ztqtest::ViewerStandIn viewer(longName);
+        pid_t pid = -1;
+        bool listed = false;
+        EXPECT_TRUE(ztplat::FindProcessByName(longName, &pid, &listed));
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(pid, viewer.Pid());
+    }
+    {
+        ztqtest::ViewerStandIn viewer("ZTQ8HVFileViewer", true);  // only argv[0] says so
+        pid_t pid = -1;
+        EXPECT_TRUE(ztplat::FindProcessByName("ZTQ8HVFileViewer", &pid, nullptr));
+        EXPECT_EQ(pid, viewer.Pid());
+    }
+    EXPECT_FALSE(ztplat::FindProcessByName("ztq8hvfileviewer", nullptr, nullptr));
+    EXPECT_FALSE(ztplat::FindProcessByName("", nullptr, nullptr));
+}
+
+TEST(FileOutput, RowsByModelBits) {
+    const struct {
+        ZTQ_PRINTER_TYPE type;
+        const char *ext;
+    } cases[] = {
+        {0x80000001LL, "xv7"},     {0x80000002LL, "xvq2"},   {0x80000004LL, "xvql"},
+        {0x80000008LL, "xvq8"},    {0x80000010LL, "xvq8m"},  {0x80000040LL, "xvq95h"},
+        {0x80000080LL, "xvq26r"},  {0x80000200LL, "xvq8mf"}, {0x80000400LL, "xvq5"},
+        {0x80000401LL, "xvq5"},    {0x80000003LL, "xvq2"},   {0x80000020LL, nullptr},
+        {0x80000100LL, nullptr},   {0x80000000LL, nullptr},
+    };
+    for (const auto &c : cases) {
+        const ztq::FileOutputRow *row = ztq::FileOutputRowOf(c.type);
+        if (!c.ext) {
+            EXPECT_EQ(row, nullptr) << std::hex << c.type;
+            continue;
+        }
+        ASSERT_NE(row, nullptr) << std::hex << c.type;
+        EXPECT_STREQ(row->extension, c.ext);
+    }
+    EXPECT_STREQ(ztq::FileOutputRowOf(0x400)->folder, ZT_SPOOL_FOLDER);
+}
+
+TEST(FileOutput, NoRowOrNoViewerIsMinus99) {
+    CSendPrn out;
+    EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000020LL), -99);  // bit 32: no row
+    EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000100LL), -99);  // bit 256: no row
+    EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000080LL), -99);  // ZTQ260 viewer not running
+    EXPECT_FALSE(out.State().IsFileOutput());
+}
+
+mode_t ModeOf(const std::string &path) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+TEST(FileOutput, FreshNameSafeCreateAndHandOver) {
+    const ZTQ_PRINTER_TYPE type = 0x80000002LL;  // ZTQ2: no other test uses its folder
+    const std::string folder = ztq::FileOutputRowOf(type)->folder;
+    std::filesystem::create_directories(ZT_CACHE_FOLDER);
+    std::filesystem::remove_all(folder);
+    ztqtest::ViewerStandIn viewer("ZTQ2FileViewer");
+
+    // A link planted where the first name will be is not written through.
+    const long long now = static_cast<long long>(time(nullptr));
+    const std::string target = std::string(ZT_CACHE_FOLDER) + "ztq2-link-target";
+    { std::ofstream(target) << "keep"; }
+
+    std::string first, second;
+    {
+        CSendPrn a;
+        ASSERT_EQ(a.State().OpenFileOutput(nullptr, type), 0);
+        first = a.State().name;
+        EXPECT_EQ(ModeOf(folder), 01777u);  // the shared folder gets the sticky bit
+        EXPECT_EQ(ModeOf(first), 0600u);    // not handed over while written
+        ASSERT_EQ(first.compare(0, folder.size(), folder), 0);
+        const std::string base = first.substr(folder.size());
+        const long long stamp = std::stoll(base);
+        EXPECT_GE(stamp, now);
+        EXPECT_LE(stamp, now + 2);
+        EXPECT_EQ(base, std::to_string(stamp) + ".xvq2");
+
+        // Same second: the next number.
+        CSendPrn b;
+        ASSERT_EQ(b.State().OpenFileOutput(nullptr, type), 0);
+        second = b.State().name;
+        EXPECT_NE(first, second);
+        symlink(target.c_str(), (folder + std::to_string(std::stoll(second.substr(folder.size())) + 1) + ".xvq2").c_str());
+        CSendPrn c;
+        ASSERT_EQ(c.State().OpenFileOutput(nullptr, type), 0);
+        const unsigned char data[] = "print data";
+        EXPECT_EQ(c.Write(data, sizeof data), 0);
+        EXPECT_EQ(c.Close(), 0);
+        EXPECT_EQ(c.Close(), 0);  // once only
+        EXPECT_EQ(ModeOf(c.State().name), 0644u);
+        EXPECT_EQ(std::stoll(std::string(c.State().name).substr(folder.size())),
+                  std::stoll(second.substr(folder.size())) + 2);
+        const unsigned char more[] = "x";
+        EXPECT_EQ(a.Write(more, 1), 0);
+    }
+    EXPECT_EQ(ModeOf(first), 0644u);  // handed over by the destructor
+    std::ifstream t(target);
+    std::string kept;
+    t >> kept;
+    EXPECT_EQ(kept, "keep");
+    std::filesystem::remove(target);
+}
+
+}  // namespace
