@@ -73,6 +73,13 @@ Bytes Block(const std::string &fileName, uint8_t marker) {
     return ztq::BuildInsertBlock(fileName, env, marker);
 }
 
+// The memory figures of the environment record (its payload bytes 52 to 57)
+// change from call to call: take them from the output.
+void TakeMemoryFigures(Bytes &want, const Bytes &got, uint64_t at, const std::string &fileName) {
+    const size_t env = static_cast<size_t>(at) + 8 + ((fileName.size() + 3) & ~size_t(3)) + 8;
+    for (size_t i = env + 52; i < env + 58 && i < got.size() && i < want.size(); ++i) want[i] = got[i];
+}
+
 TEST_F(SendFiles, PlainCopyNamesTheJob) {
     ztqtest::PrintFileSpec spec;
     spec.leadingRecord = 50000;  // more than one chunk
@@ -101,8 +108,10 @@ TEST_F(SendFiles, ModifiedCopyInsertsAfterJobName) {
     const Bytes in = ztqtest::BuildPrintFile({}, &at);
     EXPECT_EQ(ZTQ_SendFileModified("ZT510 modified", In("My Job.v2.xvq5", in).c_str(), 0x101, 1), 0);
     ASSERT_TRUE(cups_->WaitJobsDone()) << cups_->Error();
-    const Bytes block = Block("My Job.v2.xvq5", 1);
-    EXPECT_EQ(ReadAll(Out("modified")), Expected(in, at, block));
+    const Bytes got = ReadAll(Out("modified"));
+    Bytes want = Expected(in, at, Block("My Job.v2.xvq5", 1));
+    TakeMemoryFigures(want, got, at, "My Job.v2.xvq5");
+    EXPECT_EQ(got, want);
 
     cups_job_t *jobs = nullptr;
     int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "ZT_modified", 0, CUPS_WHICHJOBS_ALL);
@@ -140,11 +149,14 @@ TEST_F(SendFiles, FileOutputLeavesPrintFileForViewer) {
     uint64_t at = 0;
     const Bytes in = ztqtest::BuildPrintFile({}, &at);
     ASSERT_EQ(ZTQ_SendFileModified("ZT510 File", In("viewer.xvq5", in).c_str(), 0, 1), 0);
-    const Bytes want = Expected(in, at, Block("viewer.xvq5", 0));
     std::string found;
     for (const auto &e : fs::directory_iterator(ZT_SPOOL_FOLDER)) {
         const std::string p = e.path().string();
-        if (!before.count(p) && e.path().extension() == ".xvq5" && ReadAll(p) == want) found = p;
+        if (before.count(p) || e.path().extension() != ".xvq5") continue;
+        const Bytes got = ReadAll(p);
+        Bytes want = Expected(in, at, Block("viewer.xvq5", 0));
+        TakeMemoryFigures(want, got, at, "viewer.xvq5");
+        if (got == want) found = p;
     }
     ASSERT_FALSE(found.empty());
     struct stat st{};
