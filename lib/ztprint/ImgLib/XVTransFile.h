@@ -73,6 +73,11 @@ int32_t XVApplyTransFileW(uint16_t **planes, const uint8_t *mask, int32_t count,
 ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC send, void *sendParam,
                                                                    int32_t index, int32_t width, int32_t format,
                                                                    int32_t platen, uint32_t *err);
+/* The same on a command writer of the pipeline (its callback, parameter and
+ * output index); null writes nothing, the all-ones writer gives -871. */
+typedef struct _SENDCMD_PARAM _SENDCMD_PARAM;
+ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *writer, int32_t width,
+                                                                   int32_t format, int32_t platen, uint32_t *err);
 /* One band of rows of 3-byte pixels, each row padded to 4 bytes. */
 ZT_EXPORT int32_t XVMakeTransFile(_MAKE_TRANS_FILE_PARAM *w, const uint8_t *rgb, const BAND_INFO *band,
                                   unsigned long firstLine);

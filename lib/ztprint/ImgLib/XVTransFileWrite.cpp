@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "XVTransFile.h"
+#include "XVSendCmdInternal.h"
 
 struct _MAKE_TRANS_FILE_PARAM {
     SENDDATA_PROC send; /* null: nothing is written */
@@ -116,6 +117,20 @@ _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC send, voi
     }
     *err = 0;
     return w;
+}
+
+_MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *writer, int32_t width,
+                                                         int32_t format, int32_t platen, uint32_t *err)
+{
+    if (writer == reinterpret_cast<const _SENDCMD_PARAM *>(intptr_t{-1})) {
+        if (err)
+            *err = static_cast<uint32_t>(XV_ERR_MAKE_TRANS_OUTPUT);
+        return kInvalid;
+    }
+    if (!writer)
+        return OpenXVMakeTransFileParamToOutput(nullptr, nullptr, 0, width, format, platen, err);
+    return OpenXVMakeTransFileParamToOutput(writer->send, writer->sendParam, writer->index, width, format, platen,
+                                            err);
 }
 
 int32_t XVMakeTransFile(_MAKE_TRANS_FILE_PARAM *w, const uint8_t *rgb, const BAND_INFO *band,

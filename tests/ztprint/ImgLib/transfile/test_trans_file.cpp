@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "XVSendCmd.h"
 #include "XVTransFile.h"
 
 namespace {
@@ -328,4 +329,20 @@ TEST(TransFile, HeaderOnlyFileChangesNothing)
     uint16_t *planes[5] = {v, v, v, v, v};
     XVApplyTransFileCMYKW(planes, mask.data(), 6, 0);
     EXPECT_EQ(v[5], 6);
+}
+
+TEST(TransFile, WriterOnACommandWriter)
+{
+    Sink s;
+    int32_t rc = 0;
+    _SENDCMD_PARAM *cmd = OpenXVSendCmd(&s, &Sink::Send, 0, 0, 2, &rc);
+    uint32_t err = 1;
+    auto *w = OpenXVMakeTransFileParamOnWriter(cmd, 5, 1, 3, &err);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(s.bytes, Header(5, 3));
+    EXPECT_EQ(CloseXVMakeTransFileParam(w), 0);
+    auto *bad = OpenXVMakeTransFileParamOnWriter(reinterpret_cast<_SENDCMD_PARAM *>(intptr_t{-1}), 5, 1, 3, &err);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(bad), -1);
+    EXPECT_EQ(static_cast<int32_t>(err), -871);
+    CloseXVSendCmd(cmd);
 }
