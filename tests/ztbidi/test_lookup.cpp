@@ -85,7 +85,7 @@ TEST(BidiLookup, SystemPrinterMakesAFreshConnectorEachTime) {
   int made = 0;
   SystemPrinter p("Q", [&] {
     ++made;
-    return std::make_unique<mac::NetworkConnector>("127.0.9.42", "Q");
+    return std::make_unique<mac::NetworkConnector>(TestAddress(42), "Q");
   });
   auto a = p.CreateConnector();
   auto b = p.CreateConnector();
@@ -101,8 +101,8 @@ TEST(BidiLookup, QueuesThroughCups) {
   zttest::CupsHarness cups;
   ASSERT_TRUE(cups.Start()) << cups.Error();
   ASSERT_TRUE(cups.AddQueue("ZT_USB", "Vantrel ZTQ510", "usb://Vantrel/ZTQ510?serial=A1B2", "ZT USB"));
-  ASSERT_TRUE(cups.AddQueue("ZT_NET", "Vantrel ZTQ-8m", "socket://127.0.9.43:9100", "ZT Net"));
-  ASSERT_TRUE(cups.AddQueue("ZT_OTHER", "Acme Laser", "socket://127.0.9.44", "Other"));
+  ASSERT_TRUE(cups.AddQueue("ZT_NET", "Vantrel ZTQ-8m", "socket://" + TestAddress(43) + ":9100", "ZT Net"));
+  ASSERT_TRUE(cups.AddQueue("ZT_OTHER", "Acme Laser", "socket://" + TestAddress(44), "Other"));
 
   auto usb = SystemPrinter::FromName("ZT USB")->CreateConnector();
   ASSERT_EQ(usb->Interface(), 0);
@@ -113,7 +113,7 @@ TEST(BidiLookup, QueuesThroughCups) {
 
   auto net = CreateConnector("ZT Net");
   ASSERT_EQ(net->Interface(), 1);
-  EXPECT_EQ(dynamic_cast<mac::NetworkConnector&>(*net).Host(), "127.0.9.43");  // port dropped
+  EXPECT_EQ(dynamic_cast<mac::NetworkConnector&>(*net).Host(), TestAddress(43));  // port dropped
   EXPECT_EQ(GetDriverModelCode("ZT Net"), "ZTQ880PLD");
   EXPECT_EQ(GetDriverModelCode("Other"), "");
   EXPECT_EQ(ErrorCodeOf([] { CreateConnector("No such queue"); }), 1001);
@@ -121,7 +121,7 @@ TEST(BidiLookup, QueuesThroughCups) {
 
   // A request through the queue reaches the printer at the queue's address;
   // its SNMP agent is silent, so the padding follows the queue's driver.
-  auto config = SimConfig("127.0.9.43");
+  auto config = SimConfig(TestAddress(43));
   config.snmp.mode = ztsim::SnmpMode::Silent;
   config.state.modelCode = 6;
   ztsim::Simulator sim(config);

@@ -34,10 +34,10 @@ std::unique_ptr<Connector> ShortConnector(const std::string& host, uint32_t read
 }  // namespace
 
 TEST(BidiNetwork, RequestReachesThePrinterWellFormedAndTheReplyComesBack) {
-  ztsim::Simulator sim(SimConfig("127.0.9.1"));
+  ztsim::Simulator sim(SimConfig(TestAddress(1)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
   sim.SetReply(108, {ztsim::ReplyCommand{60, Bytes{0, 0, 0, 0, 'I', 'D'}}});
-  auto printer = SystemPrinter::FromNetworkAddress("127.0.9.1");
+  auto printer = SystemPrinter::FromNetworkAddress(TestAddress(1));
   EXPECT_FALSE(printer->PrinterName().has_value());
   ZtqJobClient client(printer->CreateConnector());
   auto replies = client.Request(StatusRequest(0x1234));
@@ -61,12 +61,12 @@ TEST(BidiNetwork, RequestReachesThePrinterWellFormedAndTheReplyComesBack) {
 }
 
 TEST(BidiNetwork, SiblingModelGetsItsPadding) {
-  auto config = SimConfig("127.0.9.2");
+  auto config = SimConfig(TestAddress(2));
   config.state.deviceId = "MFG:Vantrel;MDL:ZTQ880;CLS:PRINTER;";
   config.state.modelCode = 3;
   ztsim::Simulator sim(config);
   ASSERT_TRUE(sim.Start()) << sim.Error();
-  ZtqJobClient client(CreateConnectorFromNetworkAddress("127.0.9.2"));
+  ZtqJobClient client(CreateConnectorFromNetworkAddress(TestAddress(2)));
   std::vector<uint16_t> ids;
   client.Request(StatusRequest(9), CommandCallback([&](const Command& c) { ids.push_back(c.id); }));
   EXPECT_EQ(ids, (std::vector<uint16_t>{48, 60}));
@@ -77,16 +77,16 @@ TEST(BidiNetwork, SiblingModelGetsItsPadding) {
 }
 
 TEST(BidiNetwork, RefusedConnectionIsATimeoutWithin100ms) {
-  auto config = SimConfig("127.0.9.3");
+  auto config = SimConfig(TestAddress(3));
   config.serveJobs = false;  // SNMP answers, the job port refuses
   ztsim::Simulator sim(config);
   ASSERT_TRUE(sim.Start()) << sim.Error();
-  ZtqJobClient client(CreateConnectorFromNetworkAddress("127.0.9.3"));
+  ZtqJobClient client(CreateConnectorFromNetworkAddress(TestAddress(3)));
   int code = 0;
   double s = SecondsOf([&] { code = ErrorCodeOf([&] { client.Request(StatusRequest(1)); }); });
   EXPECT_EQ(code, 1005);
   EXPECT_LT(s, 1.0);
-  mac::NetworkPort port("127.0.9.3", 48000);
+  mac::NetworkPort port(TestAddress(3), 48000);
   try {
     port.Write(reinterpret_cast<const uint8_t*>("x"), 1);
     FAIL();
@@ -96,10 +96,10 @@ TEST(BidiNetwork, RefusedConnectionIsATimeoutWithin100ms) {
 }
 
 TEST(BidiNetwork, SilentPrinterTimesOut) {
-  ztsim::Simulator sim(SimConfig("127.0.9.4"));
+  ztsim::Simulator sim(SimConfig(TestAddress(4)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
   sim.ScriptFaults({ztsim::Fault{ztsim::Fault::Silence}});
-  ZtqJobClient client(ShortConnector("127.0.9.4", 300));
+  ZtqJobClient client(ShortConnector(TestAddress(4), 300));
   int code = 0;
   double s = SecondsOf([&] { code = ErrorCodeOf([&] { client.Request(StatusRequest(1)); }); });
   EXPECT_EQ(code, 1005);
@@ -125,11 +125,11 @@ TEST(BidiNetwork, ScriptedFaults) {
       {"delayed answer", F{F::Delay, 300}, 0},
       {"raw garbage", F{F::Raw, 0, 0, Bytes(64, 0x23)}, 1006},
   };
-  ztsim::Simulator sim(SimConfig("127.0.9.5"));
+  ztsim::Simulator sim(SimConfig(TestAddress(5)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
   for (const auto& r : rows) {
     sim.ScriptFaults({r.fault});
-    ZtqJobClient client(ShortConnector("127.0.9.5", 3000));
+    ZtqJobClient client(ShortConnector(TestAddress(5), 3000));
     std::vector<Ztq2Job> replies;
     int code = 0;
     double s = SecondsOf([&] { code = ErrorCodeOf([&] { replies = client.Request(StatusRequest(77)); }); });
@@ -146,7 +146,7 @@ TEST(BidiNetwork, ScriptedFaults) {
   }
   // The walking form does not trust the block length.
   sim.ScriptFaults({F{F::WrongLength, 0, 100}});
-  ZtqJobClient client(ShortConnector("127.0.9.5", 3000));
+  ZtqJobClient client(ShortConnector(TestAddress(5), 3000));
   size_t pieces = 0;
   client.Request(StatusRequest(5), PayloadPieceCallback([&](uint32_t, const uint8_t* p, size_t) { pieces += p == nullptr; }));
   EXPECT_EQ(pieces, 2u);
@@ -158,12 +158,12 @@ TEST(BidiNetwork, PeerGoneMidSendRaisesNoSigpipe) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(48000);
-  inet_pton(AF_INET, "127.0.9.6", &sa.sin_addr);
+  inet_pton(AF_INET, TestAddress(6).c_str(), &sa.sin_addr);
   int one = 1;
   setsockopt(l, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   ASSERT_EQ(bind(l, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
   ASSERT_EQ(listen(l, 1), 0);
-  mac::NetworkPort port("127.0.9.6", 48000);
+  mac::NetworkPort port(TestAddress(6), 48000);
   int c = accept(l, nullptr, nullptr);
   ASSERT_GE(c, 0);
   linger lg{1, 0};
@@ -188,10 +188,10 @@ TEST(BidiNetwork, PeerGoneMidSendRaisesNoSigpipe) {
 }
 
 TEST(BidiNetwork, PeerClosingBeforeSendingReadsZero) {
-  ztsim::Simulator sim(SimConfig("127.0.9.7"));
+  ztsim::Simulator sim(SimConfig(TestAddress(7)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
   sim.ScriptFaults({ztsim::Fault{ztsim::Fault::CloseWithoutReply}});
-  mac::NetworkStream stream("127.0.9.7", 48000);
+  mac::NetworkStream stream(TestAddress(7), 48000);
   Bytes block = SerializeAsZtq2NetworkBidi(StatusRequest(3).Serialize(ModelCode::ZTQ510));
   ASSERT_TRUE(stream.SendData(block.data(), block.size()));
   Bytes buf(64);

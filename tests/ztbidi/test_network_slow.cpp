@@ -19,17 +19,17 @@ Ztq2RequestJob Request(uint32_t id) {
 }  // namespace
 
 TEST(BidiNetworkSlow, ReadLimitIsAboutTenSeconds) {
-  ztsim::Simulator sim(SimConfig("127.0.9.50"));
+  ztsim::Simulator sim(SimConfig(TestAddress(50)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
   sim.ScriptFaults({ztsim::Fault(ztsim::Fault::Delay, 3000), ztsim::Fault(ztsim::Fault::Silence)});
 
-  ZtqJobClient late(CreateConnectorFromNetworkAddress("127.0.9.50"));
+  ZtqJobClient late(CreateConnectorFromNetworkAddress(TestAddress(50)));
   std::vector<Ztq2Job> replies;
   double s = SecondsOf([&] { replies = late.Request(Request(1)); });
   ASSERT_EQ(replies.size(), 1u);  // an answer after 3 seconds is read normally
   EXPECT_GE(s, 2.9);
 
-  ZtqJobClient silent(CreateConnectorFromNetworkAddress("127.0.9.50"));
+  ZtqJobClient silent(CreateConnectorFromNetworkAddress(TestAddress(50)));
   int code = 0;
   s = SecondsOf([&] { code = ErrorCodeOf([&] { silent.Request(Request(2)); }); });
   EXPECT_EQ(code, 1005);

@@ -30,9 +30,9 @@ int CodeOf(const std::variant<GetResponse, ErrorCode>& r) {
 }  // namespace
 
 TEST(BidiSnmp, DeviceIdFromTheSimulator) {
-  ztsim::Simulator sim(SimConfig("127.0.9.20"));
+  ztsim::Simulator sim(SimConfig(TestAddress(20)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
-  auto r = Snmp().Get("127.0.9.20", "kestin", kOid, 500);
+  auto r = Snmp().Get(TestAddress(20), "kestin", kOid, 500);
   ASSERT_EQ(CodeOf(r), 0);
   const auto& resp = std::get<GetResponse>(r);
   ASSERT_NE(resp.value.GetOctetString(), nullptr);
@@ -42,7 +42,7 @@ TEST(BidiSnmp, DeviceIdFromTheSimulator) {
   EXPECT_EQ(resp.oid, (std::vector<uint32_t>{1, 3, 6, 1, 4, 1, 2699, 1, 2, 1, 2, 1, 1, 3, 1}));
   EXPECT_TRUE(resp.text.empty());
 
-  std::unique_ptr<Connector> c = std::make_unique<mac::NetworkConnector>("127.0.9.20", "");
+  std::unique_ptr<Connector> c = std::make_unique<mac::NetworkConnector>(TestAddress(20), "");
   EXPECT_EQ(c->GetModelCodeFromDevice(), "ZTQ510");
   EXPECT_EQ(DeviceInfo::ModelCodeFromIEEE1284DeviceID(c), ModelCode::ZTQ510);
   EXPECT_EQ(c->GetDeviceName(), "");
@@ -54,11 +54,11 @@ TEST(BidiSnmp, DeviceIdFromTheSimulator) {
 }
 
 TEST(BidiSnmp, AnswersAndFailures) {
-  ztsim::Simulator sim(SimConfig("127.0.9.21"));
+  ztsim::Simulator sim(SimConfig(TestAddress(21)));
   ASSERT_TRUE(sim.Start()) << sim.Error();
   // Unparsable identifier: nothing is sent.
-  EXPECT_EQ(CodeOf(Snmp().Get("127.0.9.21", "kestin", "1.3.x.6", 200)), 1000);
-  EXPECT_EQ(CodeOf(Snmp().Get("127.0.9.21", "kestin", "", 200)), 1000);
+  EXPECT_EQ(CodeOf(Snmp().Get(TestAddress(21), "kestin", "1.3.x.6", 200)), 1000);
+  EXPECT_EQ(CodeOf(Snmp().Get(TestAddress(21), "kestin", "", 200)), 1000);
   EXPECT_EQ(sim.SnmpQueries(), 0u);
 
   struct Row { ztsim::SnmpMode mode; const char* community; int code; int syntax; } rows[] = {
@@ -70,7 +70,7 @@ TEST(BidiSnmp, AnswersAndFailures) {
   };
   for (const auto& r : rows) {
     sim.SetSnmp(ztsim::SnmpConfig{"kestin", r.mode});
-    auto got = Snmp().Get("127.0.9.21", r.community, kOid, 50);
+    auto got = Snmp().Get(TestAddress(21), r.community, kOid, 50);
     EXPECT_EQ(CodeOf(got), r.code);
     if (r.code == 0) {
       EXPECT_EQ(std::get<GetResponse>(got).value.GetSyntax(), r.syntax);
@@ -79,7 +79,7 @@ TEST(BidiSnmp, AnswersAndFailures) {
   // The connector: a non-text answer is an empty id; a failure is thrown with its code.
   mac::NetworkSettings fast;
   fast.snmpTimeoutMs = 50;
-  mac::NetworkConnector c("127.0.9.21", "", fast);
+  mac::NetworkConnector c(TestAddress(21), "", fast);
   sim.SetSnmp(ztsim::SnmpConfig{"kestin", ztsim::SnmpMode::NoSuchObject});
   EXPECT_EQ(c.GetIEEE1284DeviceID(), "");
   sim.SetSnmp(ztsim::SnmpConfig{"kestin", ztsim::SnmpMode::Silent});
@@ -113,7 +113,7 @@ TEST(BidiSnmp, DeviceIdFromDebianSnmpd) {
   std::string dir = dirTemplate;
   {
     std::ofstream conf(dir + "/snmpd.conf");
-    conf << "agentaddress udp:127.0.9.22:161\n"
+    conf << "agentaddress udp:" << TestAddress(22) << ":161\n"
             "rocommunity kestin 127.0.0.0/8\n"
             "override .1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1 octet_str \"MFG:Vantrel;MDL:ZTQ880PLD;CLS:PRINTER;\"\n";
   }
@@ -129,7 +129,7 @@ TEST(BidiSnmp, DeviceIdFromDebianSnmpd) {
   }
   mac::NetworkSettings settings;
   settings.snmpTimeoutMs = 200;
-  mac::NetworkConnector c("127.0.9.22", "", settings);
+  mac::NetworkConnector c(TestAddress(22), "", settings);
   std::string id;
   // snmpd needs a moment to bind; ask again for at most about 5 seconds.
   for (int i = 0; i < 20 && id.empty(); ++i) {
