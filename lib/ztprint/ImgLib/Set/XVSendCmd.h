@@ -165,7 +165,7 @@ ZT_EXPORT void SetDotNum_OneColor(int32_t entry, uint32_t a, uint32_t b, uint32_
 
 /* Two bytes of a platen figure as the printer reads them: the quotient by
  * 256 truncated toward zero, then the low byte (-600 is FE A8). */
-ZT_EXPORT void XVPutPlatenFigure(int32_t value, uint8_t *out);
+void XVPutPlatenFigure(int32_t value, uint8_t *out);
 
 ZT_END_C
 

@@ -46,7 +46,7 @@ ZT_EXPORT int32_t TiffAndSend(_SET_NLINE_PARAM *setter, int8_t *lineSent, const 
 
 /* TIFF PackBits as the printer reads it; the length of the encoded form, or
  * -1 when it would not fit in `capacity` bytes. */
-ZT_EXPORT int32_t XVPackBits(const uint8_t *in, int32_t n, uint8_t *out, int32_t capacity);
+int32_t XVPackBits(const uint8_t *in, int32_t n, uint8_t *out, int32_t capacity);
 
 ZT_END_C
 

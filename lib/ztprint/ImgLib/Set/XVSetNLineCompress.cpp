@@ -25,11 +25,11 @@ int32_t XVPackBits(const uint8_t *in, int32_t n, uint8_t *out, int32_t capacity)
     int32_t i = 0;
     while (i < n) {
         const uint8_t b = in[i];
-        int32_t j = i + 1;
-        while (j < n && in[j] == b)
-            ++j;
-        int32_t run = j - i;
-        if (run >= 3) {
+        if (i + 2 < n && in[i + 1] == b && in[i + 2] == b) {
+            int32_t j = i + 3;
+            while (j < n && in[j] == b)
+                ++j;
+            int32_t run = j - i;
             if (!flush())
                 return -1;
             /* Runs are cut into pieces of 127; the rest takes the same header
@@ -45,16 +45,15 @@ int32_t XVPackBits(const uint8_t *in, int32_t n, uint8_t *out, int32_t capacity)
                 return -1;
             out[o++] = uint8_t(1 - run);
             out[o++] = b;
-        } else {
-            /* One or two equal bytes stay literal. */
-            for (int32_t k = i; k < j; ++k) {
-                if (litLen == 0)
-                    lit = k;
-                if (++litLen == 128 && !flush())
-                    return -1;
-            }
+            i = j;
+            continue;
         }
-        i = j;
+        /* Anything shorter than a run of three, pairs included, stays literal. */
+        if (litLen == 0)
+            lit = i;
+        if (++litLen == 128 && !flush())
+            return -1;
+        ++i;
     }
     return flush() ? o : -1;
 }
@@ -66,10 +65,10 @@ int32_t Compress(_SET_NLINE_PARAM *s, const uint8_t *data, int32_t n)
     if (s->compression == 1) {
         /* Worth it only below the ratio; an encoding that would outgrow the
          * data is dropped, never sent cut short. */
-        int32_t len = XVPackBits(data, n, s->buffer, n);
-        if (len < 0 || int64_t(len) + 1 >= int64_t(n) * s->ratio / 100)
+        const int64_t limit = int64_t(n) * s->ratio / 100 - 2; /* longest form that pays */
+        if (limit < 0)
             return -1;
-        return len;
+        return XVPackBits(data, n, s->buffer, int32_t(limit < n ? limit : n));
     }
     if (s->compression == 2 && s->zReady && n > 0) {
         if (deflateReset(&s->z) != Z_OK)
