@@ -9,31 +9,10 @@
 #include "Errdiff_KQ13Internal.h"
 #include "Errdiff_Norvalis.h"
 #include "Errdiff_Variable.h"
+#include "XVBinarizationInternal.h"
 #include "XVDither.h"
 
-namespace {
-
-// Plane groups of the parallel entries. Each keeps its own "restarted" flag
-// and restarts only its own part of the method, so a group that meets a
-// blank line never disturbs a line another group is still halftoning.
-enum Group { kKY = 0, kCM = 1, kW = 2, kGroups = 3 };
-
-}  // namespace
-
-struct _BINARIZATION_PARAM {
-    int32_t type;
-    void *method;
-    uint8_t resetDone[kGroups];
-    uint8_t colourPresent;
-    uint8_t whitePresent;
-    _LINE_ORDERING_DATA *in;  // line of the all-planes entry
-    _LINE_ORDERING_DATA *out;
-    int32_t inSize, outSize;
-    int32_t width;
-    int32_t planes;
-    uint8_t hr;
-    uint8_t twoBitDither;
-};
+using namespace xvbin;
 
 namespace {
 
