@@ -78,4 +78,9 @@ void HokanRGB(const _XV_LUT_PARAM *lut, double r, double g, double b, int *out0,
 
 ZT_END_C
 
+#ifdef __cplusplus
+/* Tetrahedral lookup of one pixel in a table of 3, 4 or 5 channels. */
+void XVSankakuPoint(const uint8_t *rgb, const uint16_t *table, int channels, uint32_t *out);
+#endif
+
 #endif

@@ -2,11 +2,9 @@
 #include "XVLut.h"
 #include "XVSanTai.h"
 
-namespace {
-
 /* The reference form, straight from the weight tables: every output channel
  * is the weighted sum of the cube's corners over the divisor, truncated. */
-void Sankaku(const uint8_t *rgb, const uint16_t *table, int channels, uint32_t *out)
+void XVSankakuPoint(const uint8_t *rgb, const uint16_t *table, int channels, uint32_t *out)
 {
     unsigned r = rgb[0], g = rgb[1], b = rgb[2];
     const uint16_t *e = SanTaiTbl[xv::GridFraction(b)][xv::GridFraction(r) + 17 * xv::GridFraction(g)];
@@ -23,6 +21,8 @@ void Sankaku(const uint8_t *rgb, const uint16_t *table, int channels, uint32_t *
     for (int ch = 0; ch < channels; ++ch)
         out[ch] = sum[ch] / e[0];
 }
+
+namespace {
 
 /* The line form: the same sums from the four path corners of each weight
  * entry, divided by reciprocal multiplication (exact for ink tables, whose
@@ -77,7 +77,7 @@ void RGB8ToCMYK16_Sankaku(const uint8_t *rgb, uint16_t *out2, uint16_t *out3, ui
                           const uint16_t *table)
 {
     uint32_t o[5];
-    Sankaku(rgb, table, 4, o);
+    XVSankakuPoint(rgb, table, 4, o);
     *out0 = uint16_t(o[0]);
     *out1 = uint16_t(o[1]);
     *out2 = uint16_t(o[2]);
@@ -88,7 +88,7 @@ void RGB8ToCMYKW16_Sankaku(const uint8_t *rgb, uint16_t *out2, uint16_t *out3, u
                            uint16_t *out4, const uint16_t *table)
 {
     uint32_t o[5];
-    Sankaku(rgb, table, 5, o);
+    XVSankakuPoint(rgb, table, 5, o);
     *out0 = uint16_t(o[0]);
     *out1 = uint16_t(o[1]);
     *out2 = uint16_t(o[2]);
@@ -99,7 +99,7 @@ void RGB8ToCMYKW16_Sankaku(const uint8_t *rgb, uint16_t *out2, uint16_t *out3, u
 void RGB8ToRGB16_Sankaku(const uint8_t *rgb, uint16_t *out, const uint16_t *table)
 {
     uint32_t o[5];
-    Sankaku(rgb, table, 3, o);
+    XVSankakuPoint(rgb, table, 3, o);
     for (int c = 0; c < 3; ++c)
         out[c] = uint16_t(o[c]);
 }
