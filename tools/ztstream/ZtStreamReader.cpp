@@ -239,6 +239,10 @@ struct Walker {
                 Problem("layer %zu has no end of graphics", k);
                 continue;
             }
+            if (s.records[end].length < 4) {
+                Problem("end of graphics at %zu is too short", s.records[end].offset);
+                continue;
+            }
             uint64_t block = Counted(layers[k], end + 1);
             if (BE32(body + 16) != uint32_t(block))
                 Problem("layout body %zu: block size %u, layer takes %" PRIu64, k, BE32(body + 16), block);

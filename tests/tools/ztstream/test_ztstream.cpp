@@ -49,6 +49,21 @@ TEST(ZtStream, FindsEachKindOfDamage)
     }
 }
 
+TEST(ZtStream, RandomDamageIsReportedNeverReadPast)
+{
+    const std::vector<uint8_t> good = GoodStream(1);
+    uint32_t x = 12345;
+    auto next = [&x]() { return x = x * 1103515245u + 12345u; };
+    for (int t = 0; t < 300; ++t) {
+        std::vector<uint8_t> v(good);
+        for (int k = 0; k < 1 + t % 4; ++k)
+            v[2432 + (next() >> 8) % (v.size() - 2432 - 4096)] = uint8_t(next() >> 16);
+        if (t % 3 == 0)
+            v.resize((next() >> 4) % v.size());
+        ztstream::Read(v); // under ASan: never reads outside v
+    }
+}
+
 TEST(ZtStream, SinkFlushAppendsTemporaryFile)
 {
     ztstream::Sink sink;
