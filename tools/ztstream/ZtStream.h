@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,15 @@ struct Stream {
 
 Stream Read(const uint8_t *data, size_t n);
 inline Stream Read(const std::vector<uint8_t> &v) { return Read(v.data(), v.size()); }
+
+/* The raster planes of one layer as the printer would rebuild them:
+ * line number -> raster code -> the whole plane (bytesPerLine bytes, half
+ * for white planes of binarisation type 5), decompressed as the compression
+ * records say and placed between the offsets. Records that do not decode to
+ * the space between their offsets are listed in `problems`. */
+using Planes = std::map<int, std::map<uint16_t, std::vector<uint8_t>>>;
+Planes DecodePlanes(const Stream &s, int layer, int32_t bytesPerLine, int binarizationType,
+                    std::vector<std::string> *problems = nullptr);
 
 /* In-memory output callback: index 0 the output, 1..3 temporary files; a
  * flush appends the temporary file to the output and empties it. */

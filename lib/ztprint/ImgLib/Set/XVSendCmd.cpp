@@ -90,9 +90,9 @@ _SENDCMD_PARAM *OpenXVSendCmd(void *sendParam, SENDDATA_PROC send, int8_t checks
 {
     auto *w = static_cast<_SENDCMD_PARAM *>(std::calloc(1, sizeof(_SENDCMD_PARAM)));
     if (rc)
-        *rc = w ? 0 : XV_ERR_SEND_CLOSE_NULL;
+        *rc = w ? 0 : XV_ERR_SEND_OPEN;
     if (!w)
-        return nullptr;
+        return reinterpret_cast<_SENDCMD_PARAM *>(intptr_t(-1));
     w->sendParam = sendParam;
     w->send = send;
     w->checksumMode = uint8_t(checksumMode);

@@ -93,6 +93,7 @@ enum {
     XV_ERR_SEND_JOB_CHECKSUM_NULL = -456,
     XV_ERR_SEND_JOB_CHECKSUM = -457,
     XV_ERR_SEND_CLOSE_NULL = -458,
+    XV_ERR_SEND_OPEN = -458,     /* no memory for a writer; the list has no code of its own */
     XV_ERR_SEND_END_JOB_NULL = -459,
     XV_ERR_SEND_COMPRESSION_TYPE = -460,
     XV_ERR_SEND_BEFORE_PRINT_NULL = -463,
@@ -117,7 +118,7 @@ enum {
 
 ZT_BEGIN_C
 
-/* A new writer with every counter 0; null and *rc < 0 when memory runs out. */
+/* A new writer with every counter 0; -1 and *rc < 0 when memory runs out. */
 ZT_EXPORT _SENDCMD_PARAM *OpenXVSendCmd(void *sendParam, SENDDATA_PROC send, int8_t checksumMode,
                                         int8_t directionFlag, int32_t index, int32_t *rc);
 ZT_EXPORT int32_t CloseXVSendCmd(_SENDCMD_PARAM *writer);

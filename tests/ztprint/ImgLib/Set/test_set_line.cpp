@@ -43,16 +43,6 @@ Bytes UnpackBits(const uint8_t *p, size_t n)
     return out;
 }
 
-Bytes Inflate(const uint8_t *p, size_t n, size_t expect)
-{
-    Bytes out(expect + 1);
-    uLongf len = uLongf(out.size());
-    if (uncompress(out.data(), &len, p, uLong(n)) != Z_OK)
-        return {};
-    out.resize(len);
-    return out;
-}
-
 /* A byte line of `planes` planes, owned by the test. */
 struct Line {
     _LINE_ORDERING_DATA *p;
@@ -76,34 +66,7 @@ struct Setter {
     ~Setter() { CloseXVSetNLineParam(s); }
 };
 
-/* Reads the planes back out of a finished stream: line -> slot code -> bytes. */
-using Planes = std::map<int, std::map<uint16_t, Bytes>>;
-Planes Decode(const ztstream::Stream &s, int layer, int32_t count, int colourShift = 3, int whiteShift = 3)
-{
-    Planes out;
-    int mode = -1, line = -1;
-    for (const auto &r : s.records) {
-        if (r.layer != layer)
-            continue;
-        if (r.code == 0x0B)
-            mode = r.payload[0];
-        else if (r.code == 0x56)
-            line = BE16(r.payload);
-        else if (r.code >= 0x57 && r.code <= 0x64) {
-            int shift = r.code <= 0x5A ? colourShift : whiteShift;
-            size_t left = BE16(r.payload) >> shift, right = BE16(r.payload + 2) >> shift;
-            const uint8_t *d = r.payload + 4;
-            size_t n = r.length - 4;
-            size_t mid = size_t(count) - left - right;
-            Bytes data = mode == 1 ? UnpackBits(d, n) : mode == 2 ? Inflate(d, n, mid) : Bytes(d, d + n);
-            EXPECT_EQ(data.size(), mid) << "line " << line << " code " << r.code;
-            Bytes plane(size_t(count), 0);
-            std::copy(data.begin(), data.end(), plane.begin() + long(left));
-            out[line][r.code] = plane;
-        }
-    }
-    return out;
-}
+using ztstream::Planes;
 
 } // namespace
 
@@ -221,9 +184,10 @@ TEST(SetLine, WholePageReadsBack)
             ASSERT_EQ(job.End(), 0);
             ztstream::Stream s = ztstream::Read(job.sink.out);
             ASSERT_TRUE(s.ok()) << s.Problems();
-            const int shift = type == XV_BINARIZATION_KQ13V4 ? 2 : 3;
-            Planes got = Decode(s, 0, n, shift, shift);
-            Planes colourGot = Decode(s, 1, n, shift, shift);
+            std::vector<std::string> problems;
+            Planes got = ztstream::DecodePlanes(s, 0, n, type, &problems);
+            Planes colourGot = ztstream::DecodePlanes(s, 1, n, type, &problems);
+            EXPECT_TRUE(problems.empty()) << problems[0];
             for (auto &[y, planes] : colourGot)
                 for (auto &[code, b] : planes)
                     got[y][code] = b;
@@ -308,7 +272,7 @@ TEST(SetLine, ZlibOnlyWhenTheStreamEndsWithinTheData)
     ASSERT_EQ(raster.size(), 3u);
     EXPECT_EQ(raster[0]->length - 4, uint32_t(n));
     EXPECT_LT(raster[2]->length - 4, 20u);
-    EXPECT_EQ(Decode(s, 0, n)[0][0x58], exact);
+    EXPECT_EQ(ztstream::DecodePlanes(s, 0, n, XV_BINARIZATION_VARIABLE)[0][0x58], exact);
 }
 
 TEST(SetLine, BlankAndEmptyPlanes)
