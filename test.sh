@@ -18,3 +18,8 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 "$@"
+
+# Every reader of outside bytes under libFuzzer for a short, bounded time.
+if [ $# -eq 0 ]; then
+  fuzz/run.sh "${ZT_FUZZ_SECONDS:-20}"
+fi
