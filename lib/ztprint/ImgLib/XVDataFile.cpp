@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "zt_config.h"
+#include "ZTQDriver.h"
 
 int XVGetDriverPath(char *path, size_t size)
 {
@@ -13,12 +13,13 @@ int XVGetDriverFilePath(char *path, size_t size, const char *name)
 {
     if (!path || size == 0)
         return -1;
-    size_t folder = strlen(ZT_DRIVER_FOLDER), len = strlen(name);
+    const char *driver = ztq::DriverFolder();
+    size_t folder = strlen(driver), len = strlen(name);
     if (folder + len >= size) {
         path[0] = '\0';
         return -1;
     }
-    memcpy(path, ZT_DRIVER_FOLDER, folder);
+    memcpy(path, driver, folder);
     memcpy(path + folder, name, len + 1);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "XVAutoSetting.h"
+#include "XVDataFile.h"
 #include "xv_test_files.h"
 
 using namespace xvtest;
@@ -176,4 +177,17 @@ TEST(AutoSetting, RecordCodes)
     std::string deep(300, 'd');
     EXPECT_EQ(XVAutoSettingIn(("/" + deep + "/").c_str(), &oi, &pi), XV_ERR_AUTO_OPEN);
     EXPECT_EQ(oi.cProfileFilePath[0], '\0');
+}
+
+TEST(DriverPath, RespectsTheBuffer)
+{
+    char path[300];
+    ASSERT_EQ(XVGetDriverPath(path, sizeof path), 0);
+    EXPECT_STREQ(path, ZT_DRIVER_FOLDER);
+    ASSERT_EQ(XVGetDriverFilePath(path, sizeof path, "ZTQ510.xva"), 0);
+    EXPECT_EQ(std::string(path), std::string(ZT_DRIVER_FOLDER) + "ZTQ510.xva");
+    char small[8] = "xxxxxxx";
+    EXPECT_EQ(XVGetDriverFilePath(small, sizeof small, "ZTQ510.xva"), -1);
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(XVGetDriverPath(small, 0), -1);
 }
