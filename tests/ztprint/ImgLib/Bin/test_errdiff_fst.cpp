@@ -396,3 +396,33 @@ TEST(ErrdiffFST, GroupWritersRunTogether)
         EXPECT_EQ(serial, parallel) << f.name;
     }
 }
+
+TEST(ErrdiffFST, TwoPagesAtOnceInOneProcess)
+{
+    // The family's generators are shared by its pages: two pages at once
+    // interleave their start indices but each still prints its density.
+    for (const Family &f : kFamilies) {
+        const int width = 256, lines = 60;
+        double density[2] = {};
+        auto page = [&](int which) {
+            Handle h(f, width, 5, 0);
+            Planes16 in(5, width, uint16_t(which ? 13056 : 45696));  // 20 % and 70 %
+            Planes8 out(5, 32);
+            long dots = 0;
+            for (int line = 0; line < lines; ++line) {
+                f.ky(h.h, in.get(), out.get(), width);
+                f.cm(h.h, in.get(), out.get(), width);
+                f.white(h.h, in.get(), out.get(), width);
+                if (line >= 10)
+                    for (int p = 0; p < 5; ++p)
+                        dots += CountOnes(out.data[p], 32);
+            }
+            density[which] = double(dots) / (5.0 * width * (lines - 10));
+        };
+        std::thread other(page, 1);
+        page(0);
+        other.join();
+        EXPECT_NEAR(density[0], 0.7, 0.02) << f.name;
+        EXPECT_NEAR(density[1], 0.2, 0.02) << f.name;
+    }
+}
