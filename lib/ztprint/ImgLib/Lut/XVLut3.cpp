@@ -137,10 +137,12 @@ T Clip(int64_t v, int64_t max)
 
 int XVLut(XV_LUT_HANDLE lut, const void *in, void *out, int count)
 {
-    if (!XVLutIsValid(lut) || lut->bFourChannel || lut->bFiveChannel)
+    if (!XVLutIsValid(lut))
         return XV_ERR_LUT_CONVERT;
     if (lut->bFromPlanes)
         return XV_ERR_LUT_PLANES;
+    if (lut->bFourChannel || lut->bFiveChannel)  /* ink tables have another layout */
+        return XV_ERR_LUT_CONVERT;
     if (count <= 0)
         return 0;
     if (!in || !out)

@@ -135,17 +135,16 @@ TEST(XVLut3, AdjustAndCodes)
     EXPECT_DOUBLE_EQ(a, 16);
     EXPECT_DOUBLE_EQ(b, 15);
 
-    // A table built from planes is not for XVLut, nor are ink tables.
+    // A table built from planes is not for XVLut, nor is an ink table.
     std::vector<uint16_t> z(XV_LUT_POINTS);
     uint16_t *zp[5] = {z.data(), z.data(), z.data(), z.data(), z.data()};
     int err;
     XV_LUT_HANDLE planes = OpenXVLutParam_RGB8toCMYK16(zp, 0, &err);
     uint8_t in[3] = {1, 2, 3}, out[3] = {7, 7, 7};
-    EXPECT_EQ(XVLut(planes, in, out, 1), XV_ERR_LUT_CONVERT);
-    planes->bFourChannel = 0;  // as a three-channel table from planes
     EXPECT_EQ(XVLut(planes, in, out, 1), XV_ERR_LUT_PLANES);
-    planes->bFourChannel = 1;
     EXPECT_EQ(out[0], 7);
+    planes->bFromPlanes = 0;  // as an ink table read from a file
+    EXPECT_EQ(XVLut(planes, in, out, 1), XV_ERR_LUT_CONVERT);
     CloseXVLutParam(planes);
     EXPECT_EQ(XVLut(XV_INVALID_LUT, in, out, 1), XV_ERR_LUT_CONVERT);
     // Kind 1 files only.
