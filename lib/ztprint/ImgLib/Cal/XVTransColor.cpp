@@ -116,18 +116,15 @@ int32_t XVSetRGBData_TransColor(_TRANS_COLOR_PARAM *h, const uint8_t *rgb)
     return 0;
 }
 
-int32_t XVTransColor(_TRANS_COLOR_PARAM *h, uint16_t **planes)
+namespace {
+
+int32_t TransColor(const _TRANS_COLOR_PARAM *h, const uint8_t *px, uint16_t **planes, int32_t start, int32_t count)
 {
-    if (!Valid(h) || !planes)
-        return XV_ERR_TRANS_COLOR;
-    if (!h->rgb)
-        return 0;
-    const uint8_t *px = h->rgb;
-    uint16_t *k = planes[0] + h->start, *y = planes[1] + h->start, *c = planes[2] + h->start,
-             *m = planes[3] + h->start, *w = planes[4] + h->start;
+    uint16_t *k = planes[0] + start, *y = planes[1] + start, *c = planes[2] + start, *m = planes[3] + start,
+             *w = planes[4] + start;
     const bool colour = WithColour(h->whiteIn);
     if (!h->transOn) {
-        for (int32_t i = 0; i < h->count; ++i, px += 3) {
+        for (int32_t i = 0; i < count; ++i, px += 3) {
             if (PureWhite(px))
                 w[i] = 0;
             else if (!colour)
@@ -136,7 +133,7 @@ int32_t XVTransColor(_TRANS_COLOR_PARAM *h, uint16_t **planes)
         return 0;
     }
     const uint16_t *cal = h->whiteCal;
-    for (int32_t i = 0; i < h->count; ++i, px += 3) {
+    for (int32_t i = 0; i < count; ++i, px += 3) {
         const int64_t d = DistSq(h, px);
         if (d < h->toleranceSq) {
             const uint32_t f = static_cast<uint32_t>(iTRANS_TABLE[d * 255 / h->toleranceSq]);
@@ -153,6 +150,27 @@ int32_t XVTransColor(_TRANS_COLOR_PARAM *h, uint16_t **planes)
             w[i] = PureWhite(px) ? cal[0] : cal[4080];
     }
     return 0;
+}
+
+} // namespace
+
+int32_t XVTransColor(_TRANS_COLOR_PARAM *h, uint16_t **planes)
+{
+    if (!Valid(h) || !planes)
+        return XV_ERR_TRANS_COLOR;
+    if (!h->rgb)
+        return 0;
+    return TransColor(h, h->rgb, planes, h->start, h->count);
+}
+
+int32_t XVTransColorRange(_TRANS_COLOR_PARAM *h, const uint8_t *rgb, uint16_t **planes, int32_t start,
+                          int32_t count)
+{
+    if (!Valid(h) || !planes)
+        return XV_ERR_TRANS_COLOR;
+    if (!rgb)
+        return 0;
+    return TransColor(h, rgb, planes, start, count);
 }
 
 int32_t XVTransColor_White(_TRANS_COLOR_PARAM *h, uint16_t **planes)

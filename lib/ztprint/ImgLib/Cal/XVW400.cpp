@@ -304,10 +304,17 @@ int32_t XVW400Factor(_XVW400_PARAM *h, uint8_t r, uint8_t g, uint8_t b)
 
 int32_t XVW400(_XVW400_PARAM *h, const uint8_t *rgb, uint16_t *w)
 {
+    if (!Valid(h))
+        return XV_ERR_W400;
+    return XVW400Range(h, rgb, w, h->start, h->count);
+}
+
+int32_t XVW400Range(_XVW400_PARAM *h, const uint8_t *rgb, uint16_t *w, int32_t start, int32_t count)
+{
     if (!Valid(h) || !rgb || !w)
         return XV_ERR_W400;
-    uint16_t *out = w + h->start;
-    for (int32_t i = 0; i < h->count; ++i, rgb += 3) {
+    uint16_t *out = w + start;
+    for (int32_t i = 0; i < count; ++i, rgb += 3) {
         if (rgb[0] == 254 && rgb[1] == 254 && rgb[2] == 254)
             continue; // white ink without colour keeps its amount
         const uint32_t v = static_cast<uint32_t>(XVW400Factor(h, rgb[0], rgb[1], rgb[2]));

@@ -34,6 +34,8 @@ int32_t CloseXVW400Param(_XVW400_PARAM *h);
 int32_t ModifyXVW400ToWhiteEnhance(_XVW400_PARAM *h, int32_t enhance, int32_t whiteness);
 /* Scales the W plane (from start) of one line by each pixel's factor. */
 int32_t XVW400(_XVW400_PARAM *h, const uint8_t *rgb, uint16_t *w);
+/* The same over an explicit pixel range (for single-pixel patches). */
+int32_t XVW400Range(_XVW400_PARAM *h, const uint8_t *rgb, uint16_t *w, int32_t start, int32_t count);
 /* The factor (percent) of one colour; what XVW400 applies. */
 int32_t XVW400Factor(_XVW400_PARAM *h, uint8_t r, uint8_t g, uint8_t b);
 int32_t XVW400Rows(const _XVW400_PARAM *h);
