@@ -87,8 +87,8 @@ OUTPUT_INFO ColourJob()
 }
 
 struct Match {
-    _COLOR_MATCH_PARAM *h;
     int32_t err = 1;
+    _COLOR_MATCH_PARAM *h;
     Match(const OUTPUT_INFO &oi, int width, const PRINT_INFO &pi = Print())
         : h(OpenXVColorMatchParam(oi, pi, width, 0, &err, 0, nullptr))
     {
@@ -102,8 +102,8 @@ struct Match {
 };
 
 struct Convert {
-    _RGB8TOCMYK16_PARAM *h;
     int32_t err = 1;
+    _RGB8TOCMYK16_PARAM *h;
     Convert(const OUTPUT_INFO &oi, const PRINT_INFO &pi = Print()) : h(OpenXV_RGB8toCMYK16Param(oi, pi, &err)) {}
     ~Convert()
     {
@@ -201,7 +201,8 @@ TEST(ColourConversion, WhiteLevelsSaturateAndScale)
 TEST(ColourConversion, WhiteChainFloorCeilingAndPureWhite)
 {
     // Planes as the lookup leaves them (12-bit), then the chain: linear
-    // calibration (x 16), scale 1, ceiling 50000, floor 3000.
+    // calibration (x 16; the white table normalised by 65280 / 65024),
+    // scale 1, ceiling 50000, floor 3000.
     struct Case {
         int layout;
         uint8_t r, g, b;
@@ -211,9 +212,9 @@ TEST(ColourConversion, WhiteChainFloorCeilingAndPureWhite)
         {2, 255, 255, 255, 4080, 0},     // pure white: no white even with a floor
         {2, 10, 20, 30, 0, 0},           // no white stays none
         {2, 10, 20, 30, 100, 3000},      // 1600 lifted to the floor
-        {1, 10, 20, 30, 100, 1600},      // layout 1 has no floor
+        {1, 10, 20, 30, 100, 1606},      // layout 1 has no floor
         {2, 10, 20, 30, 4000, 50000},    // 64000 held at the ceiling
-        {2, 254, 254, 254, 2000, 32000}, // white ink without colour
+        {2, 254, 254, 254, 2000, 32125}, // white ink without colour
     };
     for (const Case &c : cases) {
         OUTPUT_INFO oi = WhiteJob();
