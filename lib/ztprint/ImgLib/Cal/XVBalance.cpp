@@ -66,7 +66,9 @@ int OpenBalanceFileAt(const char *path, uint16_t *c, uint16_t *m, uint16_t *y, u
     double cmy[kLines], kg[kLines];
     char line[32];
     for (int i = 0; i < kLines; ++i) {
-        if (!fgets(line, sizeof line, f) || !ParseLine(line, cmy[i], kg[i])) {
+        /* A line longer than the buffer would shift every later line. */
+        bool whole = fgets(line, sizeof line, f) && (strchr(line, '\n') || feof(f));
+        if (!whole || !ParseLine(line, cmy[i], kg[i])) {
             fclose(f);
             return XV_ERR_CAL_SHORT;
         }

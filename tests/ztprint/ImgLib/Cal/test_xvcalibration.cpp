@@ -248,6 +248,9 @@ TEST(Balance, Codes)
         {"negative", BalanceText("0,-1.0,1.0"), 0, XV_ERR_CAL_SHORT},
         {"not a number", BalanceText("0,abc,1.0"), 0, XV_ERR_CAL_SHORT},
         {"no comma", BalanceText("0 1.0 1.0"), 0, XV_ERR_CAL_SHORT},
+        // 32 bytes of buffer: 30 characters and the line end fit, 31 do not.
+        {"30 characters", BalanceText("zero-balance-label-xxxxx,1,1.0"), 0, 0},
+        {"31 characters", BalanceText("zero-balance-label-xxxxxx,1,1.0"), 0, XV_ERR_CAL_SHORT},
         {"ten lines", BalanceText("0,1.0,1.0").substr(BalanceText("0,1.0,1.0").find('\n') + 1), 0,
          XV_ERR_CAL_SHORT},
         {"balance beyond +5", BalanceText("0,1.0,1.0"), 6, XV_ERR_CAL_SHORT},
