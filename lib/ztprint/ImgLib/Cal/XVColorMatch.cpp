@@ -118,10 +118,11 @@ _COLOR_MATCH_PARAM *OpenXVColorMatchParam(OUTPUT_INFO oi, PRINT_INFO pi, int32_t
     h->cmykInputCal = oi.bSpare9 ? 1 : 0;
 
     int rc = 0;
+    // Layout 1 takes the white curve as it is: no floor, as in the chain.
     h->cal = OpenXVCalibration12Param(oi.cCalFilePath, oi.iBalance[0], oi.iBalance[1], oi.iBalance[2],
                                       oi.iBalance[3], static_cast<int8_t>(oi.bWhite), oi.iMaskValue,
-                                      static_cast<uint16_t>(Saturate16(oi.iWhiteFloor)), oi.iWhitePassTotal, 1,
-                                      static_cast<int8_t>(oi.bPureCMYK), &rc, 1);
+                                      static_cast<uint16_t>(Saturate16(oi.iWhiteFloor)), oi.iWhitePassTotal,
+                                      oi.iColorLayout == 1 ? 1 : 0, static_cast<int8_t>(oi.bPureCMYK), &rc, 1);
     if (!Live(h->cal)) {
         *err = rc < 0 ? rc : XV_ERR_CAL_OPEN;
         Free(h);

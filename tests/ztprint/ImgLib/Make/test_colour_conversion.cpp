@@ -233,6 +233,23 @@ TEST(ColourConversion, WhiteChainFloorCeilingAndPureWhite)
     }
 }
 
+TEST(ColourConversion, PureWhiteLosesTheCalibrationFloor)
+{
+    // Without pure CMYK the white table lifts every entry to the floor, 0
+    // included; layout 2 still leaves no white under pure white.
+    OUTPUT_INFO oi = WhiteJob();
+    oi.bPureCMYK = 0;
+    Match m(oi, 2);
+    ASSERT_EQ(m.err, 0);
+    Lines l(1, 2, 5);
+    l.P(4)[0] = 4080;
+    const uint8_t rgb[6] = {255, 255, 255, 200, 200, 200};
+    XVSetRGBData_ForTransColor(m.h, rgb, 2);
+    ASSERT_EQ(XVColorMatch_OnlyTR_Cal_InKLimit(m.h, rgb, nullptr, 2, l.l, 0, 0, 0, 2), 0);
+    EXPECT_EQ(l.P(4)[0], 0);
+    EXPECT_EQ(l.P(4)[1], 3000 * 65280 / 65024); // W 0 calibrated to the (normalised) floor
+}
+
 TEST(ColourConversion, MaskAndInkLimitAndCmykFlag)
 {
     OUTPUT_INFO oi = WhiteJob();
