@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "XVCalibration.h"
 #include "XVColorMatch.h"
 #include "XVDataFile.h"
@@ -35,7 +37,9 @@ std::string LinearCal(const char *name, bool white)
             b.push_back(static_cast<uint8_t>(v));
             b.push_back(static_cast<uint8_t>(v >> 8));
         }
-    const std::string path = std::string(ZT_TEST_BINARY_DIR) + "/" + name + ".xvc";
+    // Each test runs in its own process, several at once: one file each.
+    const std::string path =
+        std::string(ZT_TEST_BINARY_DIR) + "/" + name + "_" + std::to_string(getpid()) + ".xvc";
     FILE *f = std::fopen(path.c_str(), "wb");
     EXPECT_TRUE(f);
     std::fwrite(b.data(), 1, b.size(), f);
