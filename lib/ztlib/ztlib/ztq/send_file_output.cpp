@@ -26,7 +26,7 @@ namespace {
 
 #define ZTQ_MODEL_CACHE(id) ZT_CACHE_FOLDER "com.vantrel.print." id "/"
 
-// Bits 32 and 512 have no viewer.
+// Bits 32 and 512 have no viewer; bit 256 is served by the ZTQ8mHV viewer.
 const FileOutputRow kRows[] = {
     {ZTQ_TYPE_ZT7, "ZT7FileViewer", "xv7", ZTQ_MODEL_CACHE("ZT7")},
     {ZTQ_TYPE_ZTQ2, "ZTQ2FileViewer", "xvq2", ZTQ_MODEL_CACHE("ZTQ2")},
@@ -35,7 +35,7 @@ const FileOutputRow kRows[] = {
     {ZTQ_TYPE_ZTQ8HV, "ZTQ8HVFileViewer", "xvq8m", ZTQ_MODEL_CACHE("ZTQ8HV")},
     {ZTQ_TYPE_ZTQ950HM, "ZTQ950HMFileViewer", "xvq95h", ZTQ_MODEL_CACHE("ZTQ950HM")},
     {ZTQ_TYPE_ZTQ260, "ZTQ260FileViewer", "xvq26r", ZTQ_MODEL_CACHE("ZTQ260")},
-    {ZTQ_TYPE_ZTQ8MHV, "ZTQ8mHVFileViewer", "xvq8mf", ZTQ_MODEL_CACHE("ZTQ8mHV")},
+    {ZTQ_TYPE_ZTQ8M, "ZTQ8mHVFileViewer", "xvq8mf", ZTQ_MODEL_CACHE("ZTQ8mHV")},
     {ZTQ_TYPE_ZTQ510, "ZTQ510FileViewer", "xvq5", ZT_SPOOL_FOLDER},
 };
 

@@ -45,9 +45,9 @@ TEST(FileOutput, RowsByModelBits) {
     } cases[] = {
         {0x80000001LL, "xv7"},     {0x80000002LL, "xvq2"},   {0x80000004LL, "xvql"},
         {0x80000008LL, "xvq8"},    {0x80000010LL, "xvq8m"},  {0x80000040LL, "xvq95h"},
-        {0x80000080LL, "xvq26r"},  {0x80000200LL, "xvq8mf"}, {0x80000400LL, "xvq5"},
+        {0x80000080LL, "xvq26r"},  {0x80000100LL, "xvq8mf"}, {0x80000400LL, "xvq5"},
         {0x80000401LL, "xvq5"},    {0x80000003LL, "xvq2"},   {0x80000020LL, nullptr},
-        {0x80000100LL, nullptr},   {0x80000000LL, nullptr},
+        {0x80000200LL, nullptr},   {0x80000000LL, nullptr},
     };
     for (const auto &c : cases) {
         const ztq::FileOutputRow *row = ztq::FileOutputRowOf(c.type);
@@ -64,7 +64,7 @@ TEST(FileOutput, RowsByModelBits) {
 TEST(FileOutput, NoRowOrNoViewerIsMinus99) {
     CSendPrn out;
     EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000020LL), -99);  // bit 32: no row
-    EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000100LL), -99);  // bit 256: no row
+    EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000200LL), -99);  // bit 512: no row
     EXPECT_EQ(out.State().OpenFileOutput(nullptr, 0x80000080LL), -99);  // ZTQ260 viewer not running
     EXPECT_FALSE(out.State().IsFileOutput());
 }
