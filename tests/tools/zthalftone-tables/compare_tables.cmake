@@ -1,0 +1,13 @@
+# Runs the table generator into OUT and compares its files with COMMITTED.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${GEN} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zthalftone-tables failed (${rc})")
+endif()
+foreach(name XVHalftoneTables.cpp XVDitherTables.cpp)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${COMMITTED}/${name} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${name} differs from the generator's output; run zthalftone-tables ${COMMITTED}")
+  endif()
+endforeach()
