@@ -53,7 +53,7 @@ TEST(BidiLookup, DeviceUriToConnector) {
   EXPECT_EQ(ErrorCodeOf([] { ConnectorFromDeviceUri("no-scheme/at/all", "Q"); }), 1002);
 }
 
-TEST(BidiLookup, UsbConnectorBeforeTheUsbLayer) {
+TEST(BidiLookup, UsbConnectorFromTheDeviceUri) {
   std::unique_ptr<Connector> c = ConnectorFromDeviceUri("usb://Vantrel/ZTQ510?serial=A1B2", "Q");
   EXPECT_EQ(c->MaxPacketSize(), 0u);
   EXPECT_EQ(DeviceInfo::ModelCodeFromIEEE1284DeviceID(c), ModelCode::ZTQ510);  // from the URI alone
@@ -63,11 +63,11 @@ TEST(BidiLookup, UsbConnectorBeforeTheUsbLayer) {
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "attempted to open the network for USB printer");
   }
-  EXPECT_EQ(ErrorCodeOf([&] { c->OpenUsb(); }), 1002);
+  // No such printer on this machine: the job cannot be sent.
   ZtqJobClient client(std::move(c));
   Ztq2RequestJob job{commands::JobStartForControlJob(1), {commands::IdentifierRequest()},
                      commands::JobEndForControlJob(1)};
-  EXPECT_EQ(ErrorCodeOf([&] { client.Request(job); }), 1002);
+  EXPECT_EQ(ErrorCodeOf([&] { client.Request(job); }), 1011);
 }
 
 TEST(BidiLookup, QueueNameMatching) {
