@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ZTQPrinter.h"
-#include "print_queues.h"
+#include "print_server_queues.h"
 
 namespace ztq {
 

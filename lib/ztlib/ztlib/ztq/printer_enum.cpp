@@ -20,6 +20,6 @@ int EnumQueues(const std::vector<zt::platform::PrintQueue> &queues, ZTQ_PRINTER_
 }  // namespace ztq
 
 ZT_API int ZTQ_EnumPrinter(ZTQ_PRINTER_TYPE mask, ZTQ_ENUM_PRINTER_PROC proc, void *context) {
-    std::vector<zt::platform::PrintQueue> queues = zt::platform::ListPrintQueues();
+    std::vector<zt::platform::PrintQueue> queues = zt::platform::ListServerPrintQueues();
     return ztq::EnumQueues(queues, mask, proc, context, ztq::PrinterIsOnline);
 }

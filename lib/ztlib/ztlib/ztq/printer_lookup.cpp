@@ -7,7 +7,7 @@ namespace ztq {
 
 bool PrinterGetPMPrinter(const char *name, zt::platform::PrintQueue &out) {
     if (!name) return false;
-    std::vector<zt::platform::PrintQueue> queues = zt::platform::ListPrintQueues();
+    std::vector<zt::platform::PrintQueue> queues = zt::platform::ListServerPrintQueues();
     for (zt::platform::PrintQueue &q : queues) {
         if (q.name == name) {
             out = std::move(q);
