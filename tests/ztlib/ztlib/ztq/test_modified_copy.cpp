@@ -173,3 +173,33 @@ TEST(ModifiedCopy, EndOfCopyCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged and random inputs: never a crash, the copy keeps the input's
+// length, and what is added ends the output on a multiple of 10,240.
+TEST(ModifiedCopy, DamagedInputsKeepTheRules) {
+    const Bytes block = ztq::BuildInsertBlock("r.xvq5", Env(), 3);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const Bytes good = ztqtest::BuildPrintFile({});
+    for (int round = 0; round < 200; ++round) {
+        Bytes in = good;
+        if (round % 2) {
+            in.resize(next() % 30000);
+            for (auto &b : in) b = static_cast<uint8_t>(next() >> 24);
+            if (in.size() > 2500) in[2432] = 0x1B, in[2433] = 0x7C, in[2434] = 0x31, in[2435] = 0x30, in[2436] = 0x40;
+        } else {
+            in.resize(next() % (good.size() + 1));
+            for (int k = 0; k < 4 && !in.empty(); ++k) in[next() % in.size()] = static_cast<uint8_t>(next() >> 24);
+        }
+        const size_t chunk = 1 + next() % 5000;
+        bool inserted = false;
+        const Bytes out = CopyAll(in, block, chunk, &inserted);
+        ASSERT_GE(out.size(), in.size());
+        if (out.size() > in.size()) EXPECT_EQ(out.size() % 10240, 0u) << round;
+        if (!inserted) EXPECT_EQ(Slice(out, 0, in.size()), in) << round;
+    }
+}
+
+}  // namespace
