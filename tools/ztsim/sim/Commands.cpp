@@ -28,16 +28,20 @@ Bytes LoadEepromBlock(PrinterState& s, const Bytes& request) {
 }  // namespace
 
 const std::vector<CommandRow>& CommandTable() {
-  static const std::vector<CommandRow> table = {
-      {22, 48, "maintenance mode", EnterMaintenance},
-      {23, 9, "store EEPROM block", Update16},
-      {28, 7, "load EEPROM block", LoadEepromBlock},
-      {35, 6, "fetch log", Update16},
-      {85, 38, "list EEPROM blocks", Update16},
-      {108, 60, "identifiers", Update16},
-      {135, 87, "realtime status", Update16},
-      {142, 93, "ink cartridge status", Update16},
-  };
+  static const std::vector<CommandRow> table = [] {
+    std::vector<CommandRow> rows = {
+        {22, 48, "maintenance mode", EnterMaintenance},
+        {23, 9, "store EEPROM block", Update16},
+        {28, 7, "load EEPROM block", LoadEepromBlock},
+        {35, 6, "fetch log", Update16},
+        {85, 38, "list EEPROM blocks", Update16},
+        {135, 87, "realtime status", Update16},
+        {142, 93, "ink cartridge status", Update16},
+    };
+    const auto& more = PrinterCommandRows();
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+  }();
   return table;
 }
 

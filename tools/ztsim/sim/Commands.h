@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/PrinterSettings.h"
 #include "sim/Wire.h"
 
 namespace ztsim {
@@ -17,6 +18,7 @@ struct PrinterState {
   int modelCode = 8;          // picks the padding requests must carry
   uint32_t resultCode = 0;    // result word of update replies
   bool maintenanceMode = false;
+  PrinterSettings settings;  // kept by the rows of PrinterCommands.cpp
 };
 
 using ReplyBuilder = Bytes (*)(PrinterState& state, const Bytes& requestPayload);
@@ -26,10 +28,18 @@ struct CommandRow {
   uint16_t replyId;
   const char* name;
   ReplyBuilder reply;
+  // Where one request id serves several commands: picks the reply id.
+  uint16_t (*replyIdFor)(const PrinterState& state, const Bytes& requestPayload) = nullptr;
+
+  uint16_t ReplyIdFor(const PrinterState& state, const Bytes& requestPayload) const {
+    return replyIdFor ? replyIdFor(state, requestPayload) : replyId;
+  }
 };
 
 const std::vector<CommandRow>& CommandTable();
 const CommandRow* FindCommand(uint16_t requestId);
+// The rows of the maintenance, settings and information commands.
+const std::vector<CommandRow>& PrinterCommandRows();
 
 // Reply payload helpers for rows.
 Bytes ResultReply(const PrinterState& state, size_t size);

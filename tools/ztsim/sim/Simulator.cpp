@@ -174,7 +174,8 @@ Bytes Simulator::Answer(const ReceivedJob& job, const Fault& fault) {
       if (custom != replies_.end()) {
         replies.insert(replies.end(), custom->second.begin(), custom->second.end());
       } else if (const CommandRow* row = FindCommand(c.id)) {
-        replies.push_back(ReplyCommand{row->replyId, row->reply(config_.state, c.payload)});
+        const uint16_t replyId = row->ReplyIdFor(config_.state, c.payload);
+        replies.push_back(ReplyCommand{replyId, row->reply(config_.state, c.payload)});
       }
     }
   }
