@@ -10,6 +10,7 @@
 
 #include "Error.h"
 #include "SequenceRef.h"
+#include "scoped_time_zone.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -30,3 +31,4 @@ inline Bytes Padded(Bytes b, size_t size) {
 }
 
 inline ZtBidi::SequenceRef<uint8_t> Ref(const Bytes& b) { return ZtBidi::SequenceRef<uint8_t>(b); }
+

@@ -187,28 +187,6 @@ TEST(BidiHumidifyExtension, UpdateAndFetch) {
 
 // ---- printer clock ----
 
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
-
 uint32_t ClockValue(time_t t) {
   Bytes p = UpdateLocalTime(t).CreateRequestPayload();
   EXPECT_EQ(p.size(), 8u);
