@@ -136,6 +136,7 @@ class FakeHandle : public UsbDeviceHandle {
   }
 
   int Read(uint8_t* data, size_t length, uint32_t timeoutMs, size_t* transferred) {
+    p_->readLengths.push_back(length);
     if (p_->readStatus != kUsbOk) return p_->readStatus;
     uint64_t now = clock_->NowMs();
     if (p_->replies.empty() || p_->replies.front().atMs > now + timeoutMs) {

@@ -84,6 +84,7 @@ struct FakePrinter {
   Bytes received;  // every byte taken on bulk-out, in order
   Bytes pending;   // bytes since the responder last answered
   std::vector<ControlRecord> controls;
+  std::vector<size_t> readLengths;  // the room of every bulk-in transfer
   int claims = 0, releases = 0, opens = 0, closes = 0, clearHalts = 0, altSets = 0;
   bool claimed = false;
 

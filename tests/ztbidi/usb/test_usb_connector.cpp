@@ -53,6 +53,22 @@ TEST_F(UsbJob, RequestReachesThePrinterByteForByteAndTheReplyComesBack) {
   EXPECT_EQ(p->opens, p->closes);
 }
 
+TEST_F(UsbJob, RepliesAreReadInPacketsOrIn512BytesWithoutAPacketSize) {
+  for (uint16_t packet : {uint16_t(64), uint16_t(0)}) {
+    SCOPED_TRACE(packet);
+    ztusbfake::FakeBus b;
+    FakePrinter fp;
+    fp.responder = ztusbfake::SimulatorResponder(8);
+    fp.interfaces[0].endpoints = {{0x01, zt::platform::kUsbBulk, packet}, {0x82, zt::platform::kUsbBulk, packet}};
+    auto p = b.Attach(fp);
+    ZtqJobClient client(std::make_unique<mac::UsbConnector>(
+        "Vantrel", "ZTQ510", "ZT0001", "Q", usb::UsbHost{std::shared_ptr<ztusbfake::FakeBus>(&b, [](auto*) {}), b.Clock()}));
+    EXPECT_EQ(client.Request(StatusRequest(9)).size(), 1u);
+    ASSERT_FALSE(p->readLengths.empty());
+    for (size_t n : p->readLengths) EXPECT_EQ(n, packet ? packet : 512u);
+  }
+}
+
 TEST_F(UsbJob, CallbackFormDeliversEachReplyCommand) {
   auto p = AnsweringPrinter();
   ZtqJobClient client(Connector());
