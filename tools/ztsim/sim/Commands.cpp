@@ -35,11 +35,10 @@ const std::vector<CommandRow>& CommandTable() {
         {28, 7, "load EEPROM block", LoadEepromBlock},
         {35, 6, "fetch log", Update16},
         {85, 38, "list EEPROM blocks", Update16},
-        {135, 87, "realtime status", Update16},
-        {142, 93, "ink cartridge status", Update16},
     };
     const auto& more = PrinterCommandRows();
     rows.insert(rows.end(), more.begin(), more.end());
+    rows.insert(rows.end(), StatusCommandRows().begin(), StatusCommandRows().end());
     return rows;
   }();
   return table;

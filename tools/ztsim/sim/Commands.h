@@ -19,6 +19,7 @@ struct PrinterState {
   uint32_t resultCode = 0;    // result word of update replies
   bool maintenanceMode = false;
   PrinterSettings settings;  // kept by the rows of PrinterCommands.cpp
+  uint32_t statusSeed = 1;   // picks the values of the status records (StatusRecords.h)
 };
 
 using ReplyBuilder = Bytes (*)(PrinterState& state, const Bytes& requestPayload);
@@ -37,6 +38,8 @@ struct CommandRow {
 };
 
 const std::vector<CommandRow>& CommandTable();
+// The status fetches, kept apart in StatusCommands.cpp.
+const std::vector<CommandRow>& StatusCommandRows();
 const CommandRow* FindCommand(uint16_t requestId);
 // The rows of the maintenance, settings and information commands.
 const std::vector<CommandRow>& PrinterCommandRows();
