@@ -1,0 +1,58 @@
+/* The line maker's state, shared by its lifecycle, band and flush files. */
+#ifndef XV_MAKE_NLINE_INTERNAL_H
+#define XV_MAKE_NLINE_INTERNAL_H
+
+#include <memory>
+#include <vector>
+
+#include "CutWhite.h"
+#include "XVBinarization.h"
+#include "XVColorMatch.h"
+#include "XVMakeNLine.h"
+#include "XVRGB8toCMYK16.h"
+
+struct _MAKE_NLINE_PARAM {
+    _COLOR_MATCH_PARAM *colourMatch = nullptr;
+    _BINARIZATION_PARAM *bin = nullptr;
+    _RGB8TOCMYK16_PARAM *convert = nullptr;
+    std::unique_ptr<CutWhite> cut;
+    int32_t windowLines = 1;
+    int32_t writeIndex = 0;
+    int32_t readIndex = 0;
+    _LINE_ORDERING_DATA *window = nullptr;
+    _LINE_ORDERING_DATA *oneLine = nullptr;
+    uint8_t blankAllowed = 1;
+    int32_t width = 0, width2 = 0;
+    int32_t startPixel = 0;
+    int32_t bytesPerLine = 0;
+    int32_t lineNo = 0;
+    int32_t rest = -1;
+    int32_t planes = 4;      /* of a converted line */
+    int64_t linesIn = 0;     /* lines that entered the window, for the flush */
+    uint8_t grey = 0;
+    uint8_t colour = 0;
+    uint8_t white = 0;
+    std::vector<int32_t> numbers; /* line number of each line of a band, reused */
+};
+
+namespace xvmake {
+
+inline bool IsNone(const _MAKE_NLINE_PARAM *h)
+{
+    return h == nullptr || h == reinterpret_cast<const _MAKE_NLINE_PARAM *>(intptr_t(-1));
+}
+
+/* Moves an index one line on; the read index climbs through its negative
+ * start before it wraps. */
+inline int32_t Advance(int32_t index, int32_t lines)
+{
+    ++index;
+    return index >= lines ? 0 : index;
+}
+
+/* White-only printing prints grey: (3R + 6G + B) / 10 into all three. */
+void ToGrey(uint8_t *rgb, int32_t width);
+
+} // namespace xvmake
+
+#endif
