@@ -1,0 +1,27 @@
+# Builds the line maker's test program alone with ThreadSanitizer in its own
+# build folder and runs it. SRC: the source tree; BIN: the build folder;
+# ROOT: ZT_ROOT of the main build (its driver data); GEN: the generator.
+if(NOT EXISTS ${BIN}/CMakeCache.txt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC} -B ${BIN} -G ${GEN} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                          -DZT_TSAN=ON -DZT_BUILD_BENCH=OFF -DZT_ROOT=${ROOT}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "configure failed:\n${out}")
+  endif()
+endif()
+# Two jobs: it runs beside the other tests.
+set(cores 2)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIN} --target test_make_nline -j ${cores}
+                OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "build failed:\n${out}")
+endif()
+# Recent kernels randomise mappings beyond what ThreadSanitizer accepts;
+# setarch -R runs the program without that randomisation.
+set(ENV{TSAN_OPTIONS} "halt_on_error=1:second_deadlock_stack=1")
+execute_process(COMMAND setarch -R ${BIN}/tests/ztprint/ImgLib/Make/test_make_nline
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
+endif()
+message(STATUS "${out}")
