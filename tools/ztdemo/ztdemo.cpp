@@ -1,9 +1,14 @@
 // Reads a job option text (JSON) from the file named by the first argument,
 // from standard input when it is "-", or takes the default options; checks
 // and adjusts the record as a print job does and prints it as JSON with its
-// check code, whiteness and print time.
+// check code, whiteness and print time. Then it prints a picture (the PNG
+// named by the second argument, or for none or "-" the generated sample)
+// with those options through the exported pipeline into a print-stream file
+// (the third argument, or page.prn in the demo folder) with its preview
+// beside it, and adds a summary of the page.
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -11,8 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoPrint.h"
 #include "ZTQ510Option.h"
 #include "ZTQ510PrintInfo.h"
+#include "ZtSample.h"
 
 namespace {
 
@@ -38,17 +45,49 @@ bool ReadText(const char *arg, std::string *text)
     return ok;
 }
 
+/* The picture to print: the PNG given, or for "-" the sample, drawn and
+ * saved in `folder`. */
+bool LoadPicture(const std::string &path, const std::string &folder, DemoPicture *pic, std::string *error)
+{
+    if (path != "-") {
+        pic->source = path;
+        return ztsample::ReadPng(path, &pic->pixels, &pic->width, &pic->height, &pic->channels, error);
+    }
+    pic->width = 1800; /* 3 x 3.5 inches at 600 dpi */
+    pic->height = 2100;
+    pic->channels = 3;
+    pic->pixels = ztsample::Draw(pic->width, pic->height);
+    pic->source = folder + "/sample.png";
+    return ztsample::WritePng(pic->source, pic->pixels.data(), pic->width, pic->height, 3, error);
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/* "x.prn" -> "x.preview.png". */
+std::string PreviewPath(const std::string &stream)
+{
+    const size_t slash = stream.rfind('/');
+    const size_t dot = stream.rfind('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? stream.substr(0, dot) : stream;
+    return stem + ".preview.png";
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [option.json | -]\n", argv[0]);
+    if (argc > 4) {
+        std::fprintf(stderr, "usage: %s [option.json | -] [image.png | -] [out.prn]\n", argv[0]);
         return 2;
     }
     _ZTQ510_OPTION opt;
     DefaultOption(&opt);
-    if (argc == 2) {
+    if (argc >= 2) {
         std::string text;
         if (!ReadText(argv[1], &text)) {
             std::fprintf(stderr, "ztdemo: cannot read %s\n", argv[1]);
@@ -76,8 +115,27 @@ int main(int argc, char **argv)
     out["whiteness"] = ZTQ510_GetWhiteness(opt);
     out["printTime"] = ZTQ510_GetPrintTime(opt);
     out["printTimeDisp"] = ZTQ510_GetPrintTimeDisp(opt);
+    int printed = 0;
+    if (check == 0) {
+        DemoPicture pic;
+        std::string error;
+        nlohmann::ordered_json page;
+        if (argc < 4)
+            ::mkdir(ZT_DEMO_DIR, 0755);
+        const std::string stream = argc >= 4 ? argv[3] : std::string(ZT_DEMO_DIR) + "/page.prn";
+        if (!LoadPicture(argc >= 3 ? argv[2] : "-", FolderOf(stream), &pic, &error)) {
+            page["error"] = error;
+            printed = 1;
+        } else {
+            printed = PrintPicture(opt, pic, stream, PreviewPath(stream), &page);
+        }
+        out["page"] = page;
+    }
     std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (check != 0)
         std::fprintf(stderr, "ztdemo: the options are refused with code %d\n", check);
-    return check == 0 ? 0 : 3;
+    if (printed != 0)
+        std::fprintf(stderr, "ztdemo: the page was not printed: %s\n",
+                     out["page"].value("error", std::string("stream not well formed")).c_str());
+    return check != 0 ? 3 : printed != 0 ? 4 : 0;
 }
