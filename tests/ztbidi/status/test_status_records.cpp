@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "commands/InkCartridgeStatus.h"
 #include "status_decoders.h"
 #include "status_expect.h"
 
@@ -103,4 +104,10 @@ TEST(StatusRecords, GoldenJsonText) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(text, ReadGolden(d.golden)) << d.golden;
   }
+}
+
+TEST(StatusRecords, GoldenInkCartridgeJsonText) {
+  auto reply = ztsim::BuildInkCartridgeReply(kGoldenSeed);
+  json got = ZtBidi::commands::ParseInkCartridgeStatusResponse(reply.bytes);
+  EXPECT_EQ(got.dump(), ReadGolden("ink_cartridges.json"));
 }
