@@ -99,6 +99,16 @@ typedef ZTBIDI_ENUM(ztbidi_humidify_extension_t) {
   ztbidi_humidify_extension_3 = 3
 } ztbidi_humidify_extension_t;
 
+/* One part of a firmware download. The library reads it only during the
+ * call that is given the array. */
+typedef struct ztbidi_firmware_tag {
+  uint32_t kind;       /* which part: 1 to 8, or 1 to 9 for the ZTQ510 */
+  uint8_t reserved;    /* must be 0 */
+  uint32_t version;    /* sent big-endian with the part */
+  uint32_t size;       /* data bytes, not 0 */
+  const uint8_t* data; /* not null */
+} ztbidi_firmware_tag;
+
 #ifdef __cplusplus
 }
 #endif
