@@ -11,18 +11,9 @@ Bytes ResultReply(const PrinterState& state, size_t size) {
 
 namespace {
 
-Bytes Update16(PrinterState& s, const Bytes&) { return ResultReply(s, 16); }
-
 Bytes EnterMaintenance(PrinterState& s, const Bytes&) {
   s.maintenanceMode = true;
   return ResultReply(s, 16);
-}
-
-Bytes LoadEepromBlock(PrinterState& s, const Bytes& request) {
-  // Echo the block number so a test can tell replies apart.
-  Bytes b = ResultReply(s, 8);
-  b.insert(b.end(), request.begin(), request.begin() + (request.size() < 4 ? long(request.size()) : 4));
-  return b;
 }
 
 }  // namespace
@@ -31,14 +22,12 @@ const std::vector<CommandRow>& CommandTable() {
   static const std::vector<CommandRow> table = [] {
     std::vector<CommandRow> rows = {
         {22, 48, "maintenance mode", EnterMaintenance},
-        {23, 9, "store EEPROM block", Update16},
-        {28, 7, "load EEPROM block", LoadEepromBlock},
-        {35, 6, "fetch log", Update16},
-        {85, 38, "list EEPROM blocks", Update16},
     };
     const auto& more = PrinterCommandRows();
     rows.insert(rows.end(), more.begin(), more.end());
     rows.insert(rows.end(), StatusCommandRows().begin(), StatusCommandRows().end());
+    const auto& jobs = JobCommandRows();
+    rows.insert(rows.end(), jobs.begin(), jobs.end());
     return rows;
   }();
   return table;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/JobState.h"
 #include "sim/PrinterSettings.h"
 #include "sim/Wire.h"
 
@@ -20,9 +21,12 @@ struct PrinterState {
   bool maintenanceMode = false;
   PrinterSettings settings;  // kept by the rows of PrinterCommands.cpp
   uint32_t statusSeed = 1;   // picks the values of the status records (StatusRecords.h)
+  JobState jobs;             // kept by the rows of JobCommands.cpp
 };
 
 using ReplyBuilder = Bytes (*)(PrinterState& state, const Bytes& requestPayload);
+// For a command answered by several reply commands, or by none.
+using RepliesBuilder = std::vector<ReplyCommand> (*)(PrinterState& state, const Bytes& requestPayload);
 
 struct CommandRow {
   uint16_t requestId;
@@ -35,6 +39,8 @@ struct CommandRow {
   uint16_t ReplyIdFor(const PrinterState& state, const Bytes& requestPayload) const {
     return replyIdFor ? replyIdFor(state, requestPayload) : replyId;
   }
+  // When set, answers in place of replyId and reply.
+  RepliesBuilder replies = nullptr;
 };
 
 const std::vector<CommandRow>& CommandTable();
@@ -43,6 +49,8 @@ const std::vector<CommandRow>& StatusCommandRows();
 const CommandRow* FindCommand(uint16_t requestId);
 // The rows of the maintenance, settings and information commands.
 const std::vector<CommandRow>& PrinterCommandRows();
+// The rows of the log, parts-log, EEPROM, polyester and firmware commands.
+const std::vector<CommandRow>& JobCommandRows();
 
 // Reply payload helpers for rows.
 Bytes ResultReply(const PrinterState& state, size_t size);

@@ -114,6 +114,11 @@ void Simulator::SetSnmp(const SnmpConfig& snmp) {
   config_.snmp = snmp;
 }
 
+PrinterState Simulator::State() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return config_.state;
+}
+
 std::vector<ReceivedJob> Simulator::Requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -173,7 +178,10 @@ Bytes Simulator::Answer(const ReceivedJob& job, const Fault& fault) {
       auto custom = replies_.find(c.id);
       if (custom != replies_.end()) {
         replies.insert(replies.end(), custom->second.begin(), custom->second.end());
-      } else if (const CommandRow* row = FindCommand(c.id)) {
+      } else if (const CommandRow* row = FindCommand(c.id); row && row->replies) {
+        auto more = row->replies(config_.state, c.payload);
+        replies.insert(replies.end(), more.begin(), more.end());
+      } else if (row) {
         const uint16_t replyId = row->ReplyIdFor(config_.state, c.payload);
         replies.push_back(ReplyCommand{replyId, row->reply(config_.state, c.payload)});
       }

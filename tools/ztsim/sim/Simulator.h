@@ -69,6 +69,8 @@ class Simulator {
   // Replaces the reply commands to one request command id (none: no reply).
   void SetReply(uint16_t requestId, std::vector<ReplyCommand> replies);
   void SetState(const PrinterState& state);
+  // The state as the commands served so far left it.
+  PrinterState State() const;
   void SetSnmp(const SnmpConfig& snmp);
 
   std::vector<ReceivedJob> Requests() const;
