@@ -6,11 +6,14 @@
 
 #include "../sim_printer.h"
 #include "ZtqJobClient.h"
+#include "commands/CommandJob.h"
 #include "commands/EepromJob.h"
 #include "commands/FirmwareJob.h"
 #include "commands/LogJob.h"
 #include "commands/PartsLogJob.h"
 #include "commands/PolyesterJob.h"
+#include "commands/StatusFetch.h"
+#include "commands/StatusJob.h"
 #include "commands/TrialCommandJob.h"
 #include "communications/Lookup.h"
 
@@ -217,6 +220,20 @@ TEST(JobCommandsSim, TrialCommandDumpsEveryReply) {
   TryNewCommand quiet(28, false, false, path.c_str());
   EXPECT_EQ(quiet.ParseResponse(Ref(s.Request(quiet.CreateRequest(NextJobId())))), "");
   std::remove(path.c_str());
+}
+
+TEST(JobCommandsSim, CombinedStatus) {
+  Sim s(7);
+  ASSERT_TRUE(s.started) << s.sim->Error();
+  std::vector<Ztq2Job> replies = s.Request(FetchStatus::CreateJob(NextJobId()));
+  nlohmann::json j = FetchStatus::ParseResponse(Ref(replies));
+  EXPECT_EQ(j["serial_number"], "ZT0001234");
+  // The same record as the realtime status fetch alone decodes.
+  auto status = FetchRealtimeStatus().ParseResponse(FindResponsePayload(Ref(replies), 87));
+  EXPECT_EQ(j["realtime_status"], StatusJson<FetchRealtimeStatus>(status));
+  auto requests = s.sim->Requests();
+  ASSERT_EQ(requests.back().commands.size(), 3u);
+  EXPECT_EQ(requests.back().commands[1].id, 108);
 }
 
 }  // namespace
