@@ -9,6 +9,7 @@
 #include "XVAutoSetting.h"
 #include "XVBinarization.h"
 #include "XVSendCmd.h"
+#include "XVTransFile.h"
 
 namespace {
 
@@ -357,4 +358,98 @@ TEST(ImgProcess, PageShorterThanTheChokeDelay)
     EXPECT_EQ(planes.rbegin()->first, 3); /* two input lines, two printed lines each */
 }
 
+/* A page that makes a trans file writes no layer; a page that applies one
+ * prints nothing where its mask is 0. */
+TEST(ImgProcess, TransFilePages)
+{
+    const int32_t w = 64, h = 32;
+    {
+        Records r = ColourOnly();
+        r.oi.iTransLayer = 1;
+        Page page(r, w);
+        ASSERT_TRUE(page.ok());
+        EXPECT_EQ(page.facts.layerCount, 0);
+        ASSERT_EQ(page.Print(Quarters(w, h), h, 8), 0);
+        ASSERT_EQ(page.End(), 0);
+        ASSERT_EQ(page.Close(), 0);
+        EXPECT_TRUE(page.sink.out.empty());
+    }
+    /* Mask: the left half kept (255), the right half removed (0). */
+    const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> grey(stride * h, 0);
+    for (int32_t y = 0; y < h; ++y)
+        std::memset(&grey[stride * y], 255, size_t(w / 2) * 3);
+    ztstream::Sink file;
+    uint32_t err = 1;
+    auto *tw = OpenXVMakeTransFileParamToOutput(ztstream::Sink::Send, &file, 0, w, 1, 0, &err);
+    ASSERT_EQ(err, 0u);
+    const BAND_INFO band = Band(w, h);
+    ASSERT_EQ(XVMakeTransFile(tw, grey.data(), &band, 0), 0);
+    ASSERT_EQ(CloseXVMakeTransFileParam(tw), 0);
+    const std::string path = std::string(ZT_TEST_BINARY_DIR) + "/half.trans";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(file.out.data(), 1, file.out.size(), f);
+    std::fclose(f);
+
+    Records r = ColourOnly();
+    r.oi.iTransLayer = 2;
+    std::snprintf(r.oi.szTransFile, sizeof r.oi.szTransFile, "%s", path.c_str());
+    Page page(r, w);
+    ASSERT_TRUE(page.ok()) << page.openRc;
+    ASSERT_EQ(page.Print(Quarters(w, h), h, 8), 0);
+    ASSERT_EQ(page.End(), 0);
+    ASSERT_EQ(page.Close(), 0);
+    auto s = page.Read();
+    ASSERT_TRUE(s.ok()) << s.Problems();
+    auto planes = ztstream::DecodePlanes(s, 0, page.facts.bytesPerLine, page.facts.binarizationType);
+    for (uint16_t code : {XVCMD_K, XVCMD_Y, XVCMD_C, XVCMD_M})
+        EXPECT_EQ(Fill(planes, code, page.facts, r, w, w / 2 + 2, w, 0, h), 0.0) << code;
+    EXPECT_GT(Fill(planes, XVCMD_C, page.facts, r, w, 4, w / 2 - 4, 4, h / 2 - 4), 0.3);
+
+    r.oi.iTransLayer = 2;
+    std::snprintf(r.oi.szTransFile, sizeof r.oi.szTransFile, "%s", (path + ".missing").c_str());
+    Page missing(r, w);
+    EXPECT_EQ(missing.openRc, XV_ERR_TRANS_OPEN);
+}
+
+int64_t Bits(const ztstream::Planes &planes, uint16_t code)
+{
+    int64_t n = 0;
+    for (auto &line : planes) {
+        auto p = line.second.find(code);
+        if (p != line.second.end())
+            for (uint8_t b : p->second)
+                n += __builtin_popcount(b);
+    }
+    return n;
+}
+
+/* The dot count is the printed dots: colour as set, white weighted by the
+ * layer's white step (step 2 of mode 3 at 600 dpi: 1.25). */
+TEST(ImgProcess, DotCountMatchesTheRaster)
+{
+    const int32_t w = 64, h = 24;
+    Records r = MakeRecords();
+    r.oi.iResolutionH = r.oi.iResolutionV = 0;
+    r.oi.iWhiteLayerMode = 3;
+    r.oi.iWhiteness = 450;
+    Page page(r, w);
+    ASSERT_TRUE(page.ok()) << page.openRc;
+    ASSERT_EQ(page.facts.layers[0].iWhiteStep, 2);
+    ASSERT_EQ(page.Print(Quarters(w, h), h, 5), 0);
+    ASSERT_EQ(page.End(), 0);
+    auto planes = ztstream::DecodePlanes(page.Read(), 0, page.facts.bytesPerLine, page.facts.binarizationType);
+    const uint16_t colour[4] = {XVCMD_K, XVCMD_Y, XVCMD_C, XVCMD_M};
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(page.facts.dots[3 * slot], Bits(planes, colour[slot])) << "slot " << slot;
+        EXPECT_FLOAT_EQ(page.facts.estimates[slot], float(page.facts.dots[3 * slot] * 1.6e-5)) << "slot " << slot;
+    }
+    const int64_t white = Bits(planes, XVCMD_W4CH_A);
+    EXPECT_GT(white, 0);
+    EXPECT_EQ(page.facts.dots[12], int64_t(float(white) * 1.25f));
+    EXPECT_EQ(page.Close(), 0);
+}
+
 } // namespace
+
