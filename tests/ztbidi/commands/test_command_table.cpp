@@ -8,6 +8,7 @@
 #include "commands/Alignment.h"
 #include "commands/CirculationSchedule.h"
 #include "commands/CommandTable.h"
+#include "commands/EepromJob.h"
 #include "commands/FeedCorrection.h"
 #include "commands/FiringAdjustment.h"
 #include "commands/FirmwareVersions.h"
@@ -47,7 +48,7 @@ struct Row {
   uint16_t response;
   bool maintenance;
   size_t payload;  // as CreateRequestPayload returns it
-  Maker make;      // none for the classes built with the status and EEPROM jobs
+  Maker make;      // none for the status fetches and the trial command
 };
 
 const Resolution kRes = Resolution::Fine;
@@ -78,7 +79,7 @@ const std::vector<Row>& Expected() {
       {"UpdateIpAddressConfiguration", 76, 65, true, 8,
        Make(UpdateIpAddressConfiguration(ztbidi_ip_address_configuration_1))},
       {"FetchIpAddressConfiguration", 77, 66, true, 8, Make(FetchIpAddressConfiguration())},
-      {"ListEepromBlocks", 85, 38, false, 8, nullptr},
+      {"ListEepromBlocks", 85, 38, false, 8, Make(ListEepromBlocks())},
       {"FetchIdentifiers", 108, 60, true, 8, Make(FetchIdentifiers())},
       {"UpdateCarriageRoundTripMisalignmentCorrection", 109, 61, true, 8,
        Make(UpdateCarriageRoundTripMisalignmentCorrection(1, 2))},
@@ -148,7 +149,7 @@ TEST(BidiCommandTable, ClassesTakeTheirDefinitionAndPayloadSize) {
     EXPECT_EQ(b.payloadSize, row.payload);
     ++classes;
   }
-  EXPECT_EQ(classes, 40u);
+  EXPECT_EQ(classes, 41u);
 }
 
 // Request 27 serves four commands; its first byte picks what the printer reports.
