@@ -16,11 +16,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIN} --target test_make_nline
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "build failed:\n${out}")
 endif()
-# Recent kernels randomise mappings beyond what ThreadSanitizer accepts;
-# setarch -R runs the program without that randomisation.
 set(ENV{TSAN_OPTIONS} "halt_on_error=1:second_deadlock_stack=1")
-execute_process(COMMAND setarch -R ${BIN}/tests/ztprint/ImgLib/Make/test_make_nline
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+set(program ${BIN}/tests/ztprint/ImgLib/Make/test_make_nline)
+execute_process(COMMAND ${program} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+# Some kernels randomise mappings beyond what ThreadSanitizer accepts; then
+# the program runs again without that randomisation.
+if(NOT rc EQUAL 0 AND err MATCHES "unexpected memory mapping")
+  execute_process(COMMAND setarch -R ${program} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
 endif()

@@ -303,4 +303,25 @@ TEST(MakeNLine, NullHandlesAndBadShapes)
     XVFree_N_LineOrderingData(narrow, 2);
 }
 
+/* The one-line form: a line is ready once the window is past its delay;
+ * blank input counts as a line. */
+TEST(MakeNLine, OneLineForm)
+{
+    Records r = MakerRecords();
+    r.oi.iChokeY = 1;
+    Maker m(r, 16);
+    ASSERT_EQ(m.rc, 0);
+    auto px = Gradient(16, 3);
+    int8_t ready = -1;
+    ASSERT_EQ(XVMake_N_LineData(m.h, px.data(), nullptr, &ready, 0, 0), 0);
+    EXPECT_EQ(ready, 0);
+    ASSERT_EQ(XVMake_N_LineData(m.h, px.data() + 48, nullptr, &ready, 1, 0), 0);
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(XVGetNLineData(m.h)->bNULL);
+    ASSERT_EQ(XVMake_N_LineData(m.h, nullptr, nullptr, &ready, 2, 0), 0);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(XVMakeLineNumber(m.h), 2);
+}
+
 } // namespace
+
