@@ -65,6 +65,9 @@ TEST(FetchLog, PacketsPutBackInOrder) {
       {"repeat of a delivered packet", {{0, false}, {1, false}, {0, false}, {3, true}, {2, false}}, {0, 1, 2, 3}, true},
       {"repeat of a waiting packet", {{0, false}, {2, false}, {2, false}, {1, false}, {3, true}}, {0, 1, 2, 3}, true},
       {"repeat after the end", {{0, false}, {1, true}, {1, true}}, {0, 1}, true},
+      // 2 waits when 1 ends the log; a later 2 goes straight out and the waiting one is dropped.
+      {"packets after the end", {{0, false}, {2, false}, {1, true}, {2, false}, {4, false}, {3, false}},
+       {0, 1, 2, 3, 4}, true},
   };
   for (const Case& c : cases) {
     Outcome o = Feed(c.arrivals);

@@ -37,6 +37,11 @@ void FetchLogResponseParser::Deliver(const uint8_t* data, size_t size) {
 }
 
 bool FetchLogResponseParser::ConsumeCache() {
+  // A waiting packet whose number came again and was delivered directly is stale.
+  while (!cache_.empty() && cache_.begin()->first < expected_) {
+    cachedBytes_ -= cache_.begin()->second.data.size();
+    cache_.erase(cache_.begin());
+  }
   while (!cache_.empty() && cache_.begin()->first == expected_) {
     auto first = cache_.begin();
     Cached packet = std::move(first->second);
