@@ -18,7 +18,7 @@ int32_t Failed(_IMG_PROCESS_PARAM *h, int32_t rc)
     return rc;
 }
 
-/* The band's lines and its first line, or a negative code. */
+/* The band's lines, or a negative code. */
 int32_t BandLines(const _IMG_PROCESS_PARAM *h, const BAND_INFO *band, int32_t firstLine)
 {
     if (!band || band->biWidth != h->width || band->biHeight < 0 || firstLine < 0 ||
@@ -111,6 +111,8 @@ int32_t XVImgProcess(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const BAND_INFO *band,
 {
     if (IsNone(h))
         return XV_ERR_PAGE_BAND_NULL;
+    if (h->ended)
+        return XV_ERR_PAGE_BAND; /* it would land behind the trailer of a finished page */
     const int32_t n = BandLines(h, band, firstLine);
     if (n < 0)
         return Failed(h, n);
@@ -126,6 +128,8 @@ int32_t XVImgProcess_RGBA(_IMG_PROCESS_PARAM *h, const uint8_t *rgba, const BAND
 {
     if (IsNone(h))
         return XV_ERR_PAGE_BAND_NULL;
+    if (h->ended)
+        return XV_ERR_PAGE_BAND; /* it would land behind the trailer of a finished page */
     const int32_t n = BandLines(h, band, firstLine);
     if (n < 0)
         return Failed(h, n);

@@ -331,6 +331,20 @@ TEST(ImgProcess, FailedBandLeavesNoJobEnd)
         EXPECT_EQ(page.sink.out.size(), before) << c.name;
         EXPECT_FALSE(page.Read().hasEnd) << c.name;
     }
+    /* A band after the end of the page is refused; the page stays whole. */
+    {
+        Page page(MakeRecords(), 32);
+        auto px = Quarters(32, 4);
+        ASSERT_EQ(page.Print(px, 4, 4), 0);
+        ASSERT_EQ(page.End(), 0);
+        const size_t before = page.sink.out.size();
+        EXPECT_EQ(page.Print(px, 4, 4), XV_ERR_PAGE_BAND);
+        EXPECT_EQ(page.End(), 0);
+        EXPECT_EQ(page.sink.out.size(), before);
+        EXPECT_EQ(page.Close(), 0);
+        auto s = page.Read();
+        EXPECT_TRUE(s.ok() && s.hasEnd) << s.Problems();
+    }
     /* A page closed without its end gets no job end either. */
     Page page(MakeRecords(), 32);
     auto px = Quarters(32, 4);
