@@ -114,8 +114,8 @@ int32_t XVImgProcess(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const BAND_INFO *band,
     if (h->ended)
         return XV_ERR_PAGE_BAND; /* it would land behind the trailer of a finished page */
     const int32_t n = BandLines(h, band, firstLine);
-    if (n < 0)
-        return Failed(h, n);
+    if (n <= 0)
+        return n < 0 ? Failed(h, n) : 0; /* a band of no lines changes nothing */
     int32_t rc = Reserve(h, n, false);
     if (rc < 0)
         return Failed(h, rc);
@@ -131,8 +131,8 @@ int32_t XVImgProcess_RGBA(_IMG_PROCESS_PARAM *h, const uint8_t *rgba, const BAND
     if (h->ended)
         return XV_ERR_PAGE_BAND; /* it would land behind the trailer of a finished page */
     const int32_t n = BandLines(h, band, firstLine);
-    if (n < 0)
-        return Failed(h, n);
+    if (n <= 0)
+        return n < 0 ? Failed(h, n) : 0; /* a band of no lines changes nothing */
     int32_t rc = Reserve(h, n, true);
     if (rc < 0)
         return Failed(h, rc);

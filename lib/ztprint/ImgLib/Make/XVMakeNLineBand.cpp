@@ -108,7 +108,8 @@ int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_D
         for (int32_t k = 0; k < perLine; ++k) {
             _LINE_ORDERING_DATA &o = out[i * perLine + k];
             o.bInvalid = in[i].bInvalid;
-            o.bNULL = in[i].bNULL;
+            /* A page that prints no plane group has nothing to print. */
+            o.bNULL = (h->colour || h->white) ? in[i].bNULL : 1;
             h->numbers[size_t(i * perLine + k)] = in[i].bNULL ? counter : counter++;
         }
     int32_t ky = 0, cm = 0, w = 0;

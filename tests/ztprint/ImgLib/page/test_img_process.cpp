@@ -280,8 +280,13 @@ TEST(ImgProcess, BlankBandsAndEmptyPages)
         ASSERT_TRUE(s.ok()) << s.Problems();
         EXPECT_EQ(s.Count(XVCMD_CODE_LINE_NUMBER), colourOnly ? 1u : 0u);
     }
-    /* Null bands are blank lines: nothing printed for them. */
+    /* Null bands are blank lines: nothing printed for them; a band of no
+     * lines changes nothing. */
     Page page(ColourOnly(), 40);
+    const BAND_INFO none = Band(40, 0);
+    uint8_t pixel[3] = {};
+    EXPECT_EQ(XVImgProcess(page.h, pixel, &none, 0, 0, 0), 0);
+    EXPECT_EQ(XVImgProcess_RGBA(page.h, pixel, &none, 0, 0, 0), 0);
     const BAND_INFO b = Band(40, 10);
     EXPECT_EQ(XVImgProcess(page.h, nullptr, &b, 0, 0, 0), 0);
     EXPECT_EQ(XVImgProcess_RGBA(page.h, nullptr, &b, 10, 0, 0), 0); /* zero pixels, zero alpha */

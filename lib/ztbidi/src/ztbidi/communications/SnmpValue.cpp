@@ -26,10 +26,15 @@ Value::Record Make(int syntax, T v) {
 Value::Value() : record_(std::make_unique<Record>()) {}
 Value::~Value() = default;
 Value::Value(std::unique_ptr<Record> r) : record_(std::move(r)) {}
-Value::Value(const Value& other) : record_(std::make_unique<Record>(*other.record_)) {}
+// A moved-from value holds no record; its copies are empty values.
+static std::unique_ptr<Value::Record> CopyOf(const std::unique_ptr<Value::Record>& r) {
+  return r ? std::make_unique<Value::Record>(*r) : std::make_unique<Value::Record>();
+}
+
+Value::Value(const Value& other) : record_(CopyOf(other.record_)) {}
 Value::Value(Value&& other) noexcept : record_(std::move(other.record_)) {}
 Value& Value::operator=(const Value& other) {
-  if (this != &other) record_ = std::make_unique<Record>(*other.record_);
+  if (this != &other) record_ = CopyOf(other.record_);
   return *this;
 }
 Value& Value::operator=(Value&& other) noexcept {
