@@ -470,5 +470,36 @@ TEST(ImgProcess, DotCountMatchesTheRaster)
     EXPECT_EQ(page.Close(), 0);
 }
 
+/* Three layers in a print file: the header-only writer on the output and
+ * every layer in its own temporary file (indexes 1 to 3), appended in order. */
+TEST(ImgProcess, ThreeLayersThroughTemporaryFiles)
+{
+    const int32_t w = 48, h = 24;
+    Records r = MakeRecords([](_ZTQ510_OPTION &o) { o.bPause = 1; }, true);
+    r.oi.iResolutionH = r.oi.iResolutionV = 0;
+    r.oi.iWhiteness = 1000; /* mode 2 with pause: two white layers, then colour */
+    Page page(r, w);
+    ASSERT_TRUE(page.ok()) << page.openRc;
+    ASSERT_EQ(page.facts.layerCount, 3);
+    std::vector<int32_t> indexes;
+    page.sink.refuse = [&indexes](const uint8_t *, int32_t, int32_t index, bool) {
+        indexes.push_back(index);
+        return false;
+    };
+    ASSERT_EQ(page.Print(Quarters(w, h), h, 6), 0);
+    ASSERT_EQ(page.End(), 0);
+    ASSERT_EQ(page.Close(), 0);
+    for (int32_t i : {1, 2, 3})
+        EXPECT_NE(std::find(indexes.begin(), indexes.end(), i), indexes.end()) << "index " << i;
+    auto s = page.Read();
+    ASSERT_TRUE(s.ok()) << s.Problems();
+    EXPECT_EQ(s.layerCount, 3);
+    auto white1 = ztstream::DecodePlanes(s, 0, page.facts.bytesPerLine, page.facts.binarizationType);
+    auto white2 = ztstream::DecodePlanes(s, 1, page.facts.bytesPerLine, page.facts.binarizationType);
+    EXPECT_GT(Bits(white1, XVCMD_W4CH_A), 0);
+    EXPECT_GT(Bits(white2, XVCMD_W4CH_A), 0);
+    ExpectQuarters(page, r, 2, w, h);
+}
+
 } // namespace
 
