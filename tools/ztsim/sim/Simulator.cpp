@@ -17,7 +17,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 50;
 constexpr size_t kMaxRequestData = 64u << 20;
-constexpr auto kRequestReadLimit = std::chrono::seconds(5);
+// A host may hold the connection open for seconds before it sends: it asks the
+// printer's SNMP agent for its model first (3 s when the agent is silent) and
+// may look up its print queue. The wait still ends when the simulator stops.
+constexpr auto kRequestReadLimit = std::chrono::seconds(30);
 constexpr auto kSilenceLimit = std::chrono::seconds(60);
 
 int Bind(const std::string& address, uint16_t port, int type, std::string& error) {
