@@ -61,6 +61,9 @@ TEST(BidiSnmp, AnswersAndFailures) {
   EXPECT_EQ(CodeOf(Snmp().Get(TestAddress(21), "kestin", "", 200)), 1000);
   EXPECT_EQ(sim.SnmpQueries(), 0u);
 
+  // Answers get a generous limit (a busy machine may be slow to run the
+  // simulator), the cases that must time out a short one.
+  constexpr uint32_t kAnswerMs = 500, kSilenceMs = 50;
   struct Row { ztsim::SnmpMode mode; const char* community; int code; int syntax; } rows[] = {
       {ztsim::SnmpMode::NoSuchObject, "kestin", 0, Value::NoSuchObject},
       {ztsim::SnmpMode::WrongType, "kestin", 0, Value::Integer},
@@ -70,19 +73,20 @@ TEST(BidiSnmp, AnswersAndFailures) {
   };
   for (const auto& r : rows) {
     sim.SetSnmp(ztsim::SnmpConfig{"kestin", r.mode});
-    auto got = Snmp().Get(TestAddress(21), r.community, kOid, 50);
+    auto got = Snmp().Get(TestAddress(21), r.community, kOid, r.code == 1005 ? kSilenceMs : kAnswerMs);
     EXPECT_EQ(CodeOf(got), r.code);
     if (r.code == 0) {
       EXPECT_EQ(std::get<GetResponse>(got).value.GetSyntax(), r.syntax);
     }
   }
   // The connector: a non-text answer is an empty id; a failure is thrown with its code.
-  mac::NetworkSettings fast;
-  fast.snmpTimeoutMs = 50;
-  mac::NetworkConnector c(TestAddress(21), "", fast);
+  mac::NetworkSettings patient, fast;
+  patient.snmpTimeoutMs = kAnswerMs;
+  fast.snmpTimeoutMs = kSilenceMs;
   sim.SetSnmp(ztsim::SnmpConfig{"kestin", ztsim::SnmpMode::NoSuchObject});
-  EXPECT_EQ(c.GetIEEE1284DeviceID(), "");
+  EXPECT_EQ(mac::NetworkConnector(TestAddress(21), "", patient).GetIEEE1284DeviceID(), "");
   sim.SetSnmp(ztsim::SnmpConfig{"kestin", ztsim::SnmpMode::Silent});
+  mac::NetworkConnector c(TestAddress(21), "", fast);
   EXPECT_EQ(ErrorCodeOf([&] { c.GetIEEE1284DeviceID(); }), 1005);
 }
 
