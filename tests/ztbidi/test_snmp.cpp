@@ -105,6 +105,11 @@ TEST(BidiSnmp, ValueCopiesAreIndependent) {
   EXPECT_EQ((*Value::OfIpAddress({127, 0, 0, 1}).GetIpAddress())[0], 127);
   Value moved = std::move(oid);
   EXPECT_EQ(moved.GetSyntax(), Value::Oid);
+  // What is left behind by a move can still be copied and assigned.
+  Value left = oid;  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(left.GetSyntax(), 0);
+  moved = oid;  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(moved.GetOid(), nullptr);
 }
 
 // Debian's snmpd, started here on its own loopback address with a device id
