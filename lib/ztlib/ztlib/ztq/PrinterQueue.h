@@ -25,6 +25,10 @@ ZTQ_PRINTER_TYPE ModelBitOf(const std::string &makeModel);
 std::string AddressOfDeviceUri(const std::string &uri);
 inline std::string PrinterGetAddress(const zt::platform::PrintQueue &q) { return AddressOfDeviceUri(q.deviceUri); }
 
+// The host of a printer address, without the port that a device URI may
+// name ("10.0.0.5:9100", "[fe80::1]:631"): an echo request has no port.
+std::string HostOfAddress(const std::string &address);
+
 bool PrinterIsOnlineLAN(const char *address);
 bool PrinterIsOnlineUSB(const std::string &queueId);
 bool PrinterIsOnline(const zt::platform::PrintQueue &q);

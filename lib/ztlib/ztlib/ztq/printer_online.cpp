@@ -138,9 +138,21 @@ bool PrinterIsOnlineUSB(const std::string &queueId) {
     return true;
 }
 
+std::string HostOfAddress(const std::string &address) {
+    if (!address.empty() && address.front() == '[') {
+        const size_t close = address.find(']');
+        return close == std::string::npos ? address : address.substr(1, close - 1);
+    }
+    // One colon is a port; more make a bare IPv6 literal.
+    const size_t colon = address.find(':');
+    if (colon != std::string::npos && address.find(':', colon + 1) == std::string::npos)
+        return address.substr(0, colon);
+    return address;
+}
+
 bool PrinterIsOnline(const zt::platform::PrintQueue &q) {
     std::string address = PrinterGetAddress(q);
-    return address.empty() ? PrinterIsOnlineUSB(q.id) : PrinterIsOnlineLAN(address.c_str());
+    return address.empty() ? PrinterIsOnlineUSB(q.id) : PrinterIsOnlineLAN(HostOfAddress(address).c_str());
 }
 
 }  // namespace ztq

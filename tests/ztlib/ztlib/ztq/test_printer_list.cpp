@@ -22,6 +22,7 @@ protected:
         } queues[] = {
             {"A510_USB", "Vantrel ZTQ510", "usb://Vantrel/ZTQ510?serial=1", "ZT510 USB"},
             {"B510_NET", "Vantrel ZTQ510", "socket://127.0.0.1", "ZT510 Net"},
+            {"B510_NETPORT", "Vantrel ZTQ510", "socket://127.0.0.1:9100", "ZT510 Net Port"},
             {"C510_V6", "Vantrel ZTQ510", "ipp://[::1]/ipp/print", "ZT510 V6"},
             {"D510_V6PORT", "Vantrel ZTQ510", "ipp://[::1]:631/ipp/print", "ZT510 V6 Port"},
             {"E510_FileOutput", "Vantrel ZTQ510", "file:///dev/null", "ZT510 File"},
@@ -104,9 +105,10 @@ TEST_F(PrinterList, ListingByMask) {
     } cases[] = {
         // The print API: every ZTQ510 queue that answers, file output always;
         // the paused USB queue and the 8m queue are left out.
-        {0xE0000400LL, {"ZT510 USB", "ZT510 Net", "ZT510 V6", "ZT510 File"}},
+        {0xE0000400LL,
+         {"ZT510 USB", "ZT510 Net", "ZT510 Net Port", "ZT510 V6", "ZT510 V6 Port", "ZT510 File"}},
         // The driver addon's default mask: no file output, no 8m.
-        {0x6000041C, {"ZT510 USB", "ZT510 Net", "ZT510 V6", "ZT8 USB"}},
+        {0x6000041C, {"ZT510 USB", "ZT510 Net", "ZT510 Net Port", "ZT510 V6", "ZT510 V6 Port", "ZT8 USB"}},
         {0x400, {}},
     };
     for (const auto &c : cases) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "PrinterQueue.h"
 #include "ZTQPrinter.h"
 
 namespace {
@@ -34,6 +35,25 @@ TEST(PrinterOnline, LoopbackAnswers) {
     if (HasIpv6Loopback()) {
         EXPECT_EQ(ZTQ_IsOnlineAddress("::1"), 1);
     }
+}
+
+// A queue's device URI may name a port; the echo request goes to its host.
+TEST(PrinterOnline, QueueAddressWithPortAnswers) {
+    zt::platform::PrintQueue q;
+    q.id = "net510";
+    q.deviceUri = "socket://127.0.0.1:9100";
+    EXPECT_TRUE(ztq::PrinterIsOnline(q));
+    if (HasIpv6Loopback()) {
+        q.deviceUri = "ipp://[::1]:631/ipp/print";
+        EXPECT_TRUE(ztq::PrinterIsOnline(q));
+    }
+    const struct {
+        const char *address, *host;
+    } cases[] = {
+        {"10.0.0.5:9100", "10.0.0.5"}, {"10.0.0.5", "10.0.0.5"}, {"[fe80::1]:631", "fe80::1"},
+        {"fe80::1", "fe80::1"},        {"printer.local:631", "printer.local"}, {"", ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ztq::HostOfAddress(c.address), c.host) << c.address;
 }
 
 TEST(PrinterOnline, NoAddressIsOffline) {
