@@ -1,5 +1,7 @@
 #include "Snmp.h"
 
+#include "SnmpAnswer.h"
+
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
@@ -31,51 +33,6 @@ std::string PeerName(std::string_view host) {
   if (h.find(':') != std::string::npos && h.front() != '[') return "udp6:[" + h + "]";
   if (!h.empty() && h.front() == '[') return "udp6:" + h;
   return "udp:" + h;
-}
-
-SequenceRef<uint8_t> Bytes(const netsnmp_variable_list* v) {
-  return SequenceRef<uint8_t>(v->val.string, v->val_len);
-}
-
-Value Convert(const netsnmp_variable_list* v) {
-  switch (v->type) {
-    case ASN_INTEGER:
-      return Value::OfInteger(static_cast<int32_t>(*v->val.integer));
-    case ASN_BIT_STR:
-      return Value::OfBits(Bytes(v));
-    case ASN_OCTET_STR:
-      return Value::OfOctetString(
-          std::string_view(reinterpret_cast<const char*>(v->val.string), v->val_len));
-    case ASN_IPADDRESS: {
-      std::array<uint8_t, 4> a{};
-      for (size_t i = 0; i < 4 && i < v->val_len; ++i) a[i] = v->val.string[i];
-      return Value::OfIpAddress(a);
-    }
-    case ASN_COUNTER:
-      return Value::OfCounter32(static_cast<uint32_t>(*v->val.integer));
-    case ASN_GAUGE:
-      return Value::OfGauge32(static_cast<uint32_t>(*v->val.integer));
-    case ASN_TIMETICKS:
-      return Value::OfTimeTicks(static_cast<uint32_t>(*v->val.integer));
-    case ASN_COUNTER64:
-      return Value::OfCounter64((uint64_t(v->val.counter64->high) << 32) | uint32_t(v->val.counter64->low));
-    case ASN_UINTEGER:
-      return Value::OfUnsigned32(static_cast<uint32_t>(*v->val.integer));
-    case ASN_OBJECT_ID: {
-      // The answer's length counts bytes; the sub-identifiers are the library's own width.
-      std::vector<uint32_t> ids;
-      for (size_t i = 0; i < v->val_len / sizeof(oid); ++i) ids.push_back(static_cast<uint32_t>(v->val.objid[i]));
-      return Value::OfOid(ids);
-    }
-    case ASN_OPAQUE:
-      return Value::OfOpaque(Bytes(v));
-    case SNMP_NOSUCHOBJECT:
-      return Value::OfNoSuchObject();
-    case SNMP_NOSUCHINSTANCE:
-      return Value::OfNoSuchInstance();
-    default:  // NULL, endOfMibView and anything else
-      return Value::OfEmpty();
-  }
 }
 
 }  // namespace
@@ -113,22 +70,10 @@ std::variant<GetResponse, ErrorCode> Snmp::Get(std::string_view host, std::strin
     int status = snmp_sess_synch_response(session, request, &answer);
     if (status == STAT_TIMEOUT) {
       result = ErrorCode::Timeout;
-    } else if (status != STAT_SUCCESS || !answer) {
+    } else if (status != STAT_SUCCESS) {
       result = ErrorCode::OsError;
-    } else if (answer->errstat != SNMP_ERR_NOERROR) {
-      result = ErrorCode::CommunicationError;
-    } else if (!answer->variables) {
-      result = ErrorCode::Unknown;
     } else {
-      try {
-        const netsnmp_variable_list* v = answer->variables;
-        GetResponse response;
-        for (size_t i = 0; i < v->name_length; ++i) response.oid.push_back(static_cast<uint32_t>(v->name[i]));
-        response.value = Convert(v);
-        result = std::move(response);
-      } catch (...) {
-        result = ErrorCode::OutOfMemory;
-      }
+      result = ReadAnswer(answer);
     }
   }
   if (answer) snmp_free_pdu(answer);
