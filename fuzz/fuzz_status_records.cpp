@@ -1,5 +1,5 @@
-// Printer status replies: every model's record decoders and the ink
-// cartridge block fed the same bytes, with the JSON texts written.
+// Status replies of every model: each fetch's reply rule, its record decoded
+// (complete or not) and its JSON text, and the ink cartridge block.
 #include <cstdint>
 #include <vector>
 
@@ -15,41 +15,67 @@ using namespace ZtBidi::commands;
 namespace {
 
 template <typename Fetch>
-void Decode(const SequenceRef<uint8_t>& reply) {
-  bool ok = false;
-  nlohmann::json j = Fetch::Record::From(reply, ok);
-  StatusJsonText(j);
-  try {
-    StatusJsonText(StatusJson<Fetch>(Fetch().ParseResponse(reply)));
-  } catch (const Error&) {
-  }
+void Status(SequenceRef<uint8_t> reply)
+{
+    try {
+        StatusJsonText(StatusJson<Fetch>(Fetch().ParseResponse(reply)));
+    } catch (const Error &) {
+    }
+    // A short record still decodes, every missing field left at zero.
+    bool ok = false;
+    nlohmann::json j = Fetch::Record::From(reply, ok);
+    StatusJsonText(j);
 }
+
+using Parser = void (*)(SequenceRef<uint8_t>);
+
+void EnhanceEx(SequenceRef<uint8_t> reply)
+{
+    // The enhanced extended record has no fetch of its own.
+    bool ok = false;
+    nlohmann::json j = RealtimeStatusZtq8HvEnhanceEx::From(reply, ok);
+    StatusJsonText(j);
+}
+
+void InkCartridges(SequenceRef<uint8_t> reply)
+{
+    nlohmann::json j = ParseInkCartridgeStatusResponse(reply);
+    StatusJsonText(j);
+    Ztq2Job job;
+    job.commands.push_back(Command{FetchInkCartridgeStatus::kResponseId, reply.to_vector()});
+    try {
+        j = FetchInkCartridgeStatus::ParseResponse(std::vector<Ztq2Job>{job}).cartridges;
+        StatusJsonText(j);
+    } catch (const Error &) {
+    }
+}
+
+// The first input byte picks the record (tools/ztfuzzseeds writes seeds in
+// this order); the rest is the reply payload.
+const Parser kParsers[] = {
+    Status<FetchRealtimeStatus>,
+    Status<FetchRealtimeStatusEx>,
+    Status<FetchLiveStatus>,
+    Status<FetchRealtimeStatusZtq8>,
+    Status<FetchLiveStatusZtq8>,
+    Status<FetchRealtimeStatusZtq510>,
+    Status<FetchRealtimeStatusZtq510Ex>,
+    Status<FetchLiveStatusZtq510>,
+    Status<FetchRealtimeStatusZtq8Hv>,
+    Status<FetchLiveStatusZtq8Hv>,
+    Status<FetchRealtimeStatusZtq8HvEnhance>,
+    Status<FetchLiveStatusZtq8HvEnhance>,
+    EnhanceEx,
+    InkCartridges,
+};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
-  const SequenceRef<uint8_t> reply(bytes);
-  Decode<FetchRealtimeStatus>(reply);
-  Decode<FetchRealtimeStatusEx>(reply);
-  Decode<FetchLiveStatus>(reply);
-  Decode<FetchRealtimeStatusZtq8>(reply);
-  Decode<FetchLiveStatusZtq8>(reply);
-  Decode<FetchRealtimeStatusZtq510>(reply);
-  Decode<FetchRealtimeStatusZtq510Ex>(reply);
-  Decode<FetchLiveStatusZtq510>(reply);
-  Decode<FetchRealtimeStatusZtq8Hv>(reply);
-  Decode<FetchLiveStatusZtq8Hv>(reply);
-  Decode<FetchRealtimeStatusZtq8HvEnhance>(reply);
-  Decode<FetchLiveStatusZtq8HvEnhance>(reply);
-  bool ok = false;
-  StatusJsonText(nlohmann::json(RealtimeStatusZtq8HvEnhanceEx::From(reply, ok)));
-  StatusJsonText(nlohmann::json(ParseInkCartridgeStatusResponse(reply)));
-  try {
-    Ztq2Job job;
-    job.commands.push_back(Command{93, bytes});
-    StatusJsonText(nlohmann::json(FetchInkCartridgeStatus::ParseResponse(std::vector<Ztq2Job>{job}).cartridges));
-  } catch (const Error&) {
-  }
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::vector<uint8_t> bytes(data + 1, data + size);
+    kParsers[data[0] % (sizeof kParsers / sizeof kParsers[0])](SequenceRef<uint8_t>(bytes));
+    return 0;
 }

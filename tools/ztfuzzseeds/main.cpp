@@ -1,0 +1,236 @@
+// ztfuzzseeds CORPUS_FOLDER: writes seed inputs for the fuzz targets that
+// read what printers send (SNMP answers, USB device ids, status records) and
+// for the print-file copy, into CORPUS_FOLDER/<target>/.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/Commands.h"
+#include "sim/SnmpAgent.h"
+#include "sim/StatusRecords.h"
+#include "sim/Wire.h"
+
+using ztsim::Bytes;
+
+namespace {
+
+std::string root;
+
+bool Write(const std::string &target, const std::string &name, const Bytes &b)
+{
+    const std::string folder = root + "/" + target;
+    mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/" + name;
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// One BER element with a short or two-byte length.
+Bytes Tlv(uint8_t tag, const Bytes &content)
+{
+    Bytes b{tag};
+    if (content.size() < 128) {
+        b.push_back(uint8_t(content.size()));
+    } else {
+        b.push_back(0x82);
+        ztsim::Put16(b, uint16_t(content.size()));
+    }
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes b;
+    for (const Bytes &p : parts)
+        b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+// SNMP v2c GET of the device id (1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1).
+Bytes DeviceIdRequest(const std::string &community)
+{
+    const Bytes oid{0x2B, 6, 1, 4, 1, 0x95, 0x0B, 1, 2, 1, 2, 1, 1, 3, 1};
+    const Bytes varbind = Tlv(0x30, Cat({Tlv(0x06, oid), Tlv(0x05, {})}));
+    const Bytes pdu = Tlv(0xA0, Cat({Tlv(0x02, {0x12}), Tlv(0x02, {0}), Tlv(0x02, {0}), Tlv(0x30, varbind)}));
+    return Tlv(0x30, Cat({Tlv(0x02, {1}), Tlv(0x04, Bytes(community.begin(), community.end())), pdu}));
+}
+
+bool SnmpSeeds()
+{
+    bool ok = true;
+    const struct {
+        const char *name;
+        ztsim::SnmpMode mode;
+        const char *deviceId;
+    } rows[] = {
+        {"answer", ztsim::SnmpMode::Answer, nullptr},
+        {"answer-ztq8", ztsim::SnmpMode::Answer, "MFG:Vantrel;CMD:ZT;MDL:ZTQ880;CLS:PRINTER;"},
+        {"no-such-object", ztsim::SnmpMode::NoSuchObject, nullptr},
+        {"wrong-type", ztsim::SnmpMode::WrongType, nullptr},
+        {"error-status", ztsim::SnmpMode::ErrorStatus, nullptr},
+    };
+    for (const auto &row : rows) {
+        ztsim::SnmpConfig config;
+        config.mode = row.mode;
+        ztsim::PrinterState state;
+        if (row.deviceId)
+            state.deviceId = row.deviceId;
+        auto answer = ztsim::AnswerSnmp(DeviceIdRequest(config.community), config, state);
+        ok = answer && Write("fuzz_snmp_answer", row.name, *answer) && ok;
+    }
+    return ok;
+}
+
+// Index of each record in fuzz_status_records' parser table: its first byte.
+uint8_t StatusIndex(ztsim::StatusKind kind)
+{
+    using K = ztsim::StatusKind;
+    switch (kind) {
+    case K::Realtime: return 0;
+    case K::RealtimeEx: return 1;
+    case K::Live: return 2;
+    case K::Ztq8Realtime: return 3;
+    case K::Ztq8Live: return 4;
+    case K::Ztq510Realtime: return 5;
+    case K::Ztq510RealtimeEx: return 6;
+    case K::Ztq510Live: return 7;
+    case K::Ztq8HvRealtime: return 8;
+    case K::Ztq8HvLive: return 9;
+    case K::Ztq8HvEnhanceRealtime: return 10;
+    case K::Ztq8HvEnhanceLive: return 11;
+    case K::Ztq8HvEnhanceEx: return 12;
+    }
+    return 0;
+}
+constexpr uint8_t kInkCartridgeIndex = 13;
+
+bool StatusSeeds()
+{
+    bool ok = true;
+    for (const ztsim::StatusLayout &layout : ztsim::StatusLayouts()) {
+        std::string name = layout.name;
+        for (char &c : name)
+            if (c == ' ')
+                c = '-';
+        Bytes seed{StatusIndex(layout.kind)};
+        const Bytes record = ztsim::BuildStatusRecord(layout.kind, 7).bytes;
+        seed.insert(seed.end(), record.begin(), record.end());
+        ok = Write("fuzz_status_records", name, seed) && ok;
+    }
+    Bytes seed{kInkCartridgeIndex};
+    const Bytes block = ztsim::BuildInkCartridgeReply(7).bytes;
+    seed.insert(seed.end(), block.begin(), block.end());
+    return Write("fuzz_status_records", "ink-cartridges", seed) && ok;
+}
+
+// The answers the fake USB printer of fuzz_usb_device gives, in the order
+// it is asked: status byte (0 success), 16-bit length, bytes.
+void Answer(Bytes &s, const Bytes &bytes)
+{
+    s.push_back(0);
+    ztsim::Put16(s, uint16_t(bytes.size()));
+    s.insert(s.end(), bytes.begin(), bytes.end());
+}
+
+bool UsbSeed()
+{
+    const std::string id = ztsim::PrinterState().deviceId;
+    Bytes reply;
+    ztsim::Put16(reply, uint16_t(id.size() + 2));
+    reply.insert(reply.end(), id.begin(), id.end());
+    Bytes s;
+    for (int i = 0; i < 4; ++i)  // device id, its MDL, MFG and CMD fields
+        Answer(s, reply);
+    s.push_back(250);  // room for the string
+    const std::string serial = "VT0001";
+    Bytes descriptor{uint8_t(2 + 2 * serial.size()), 3};
+    for (char c : serial)
+        descriptor.insert(descriptor.end(), {uint8_t(c), 0});
+    Answer(s, Bytes(descriptor.begin(), descriptor.begin() + 2));
+    Answer(s, descriptor);
+    s.push_back(1);  // look for the model "ZTQ510"
+    s.push_back(0);  // one device
+    s.insert(s.end(), {0x12, 0x34, 0x00, 0x01, 0x01, 0x10, 0x00, 0x00, 0x00});  // ids, location, no serial
+    s.push_back(0);                                                            // opens
+    Answer(s, reply);
+    // Interface 0, setting 0: bulk out 1, bulk in 0x82, interrupt in 0x83.
+    s.insert(s.end(), {1, 0, 0, 3, 0x01, 2, 0x02, 0x00, 0x82, 2, 0x02, 0x00, 0x83, 3, 0x00, 0x40, 0});
+    s.push_back(0);       // claimed
+    Answer(s, Bytes{0});  // current setting 0
+    Bytes status(40, 0x5A);
+    Answer(s, status);  // bulk read
+    return Write("fuzz_usb_device", "printer", s);
+}
+
+// A small print file: zero run, job start, header records with the job
+// name, one layer, job end and the closing zero run.
+Bytes PrintFile(bool jobName)
+{
+    Bytes b(2432, 0);
+    const Bytes start{0x1B, 0x7C, 0x31, 0x30, 0x40, 0x0C, 0x50, 0x00};
+    b.insert(b.end(), start.begin(), start.end());
+    b.resize(b.size() + 24, 0);
+    auto record = [&b](uint16_t code, const Bytes &payload) {
+        b.insert(b.end(), {'#', '#'});
+        ztsim::Put16(b, code);
+        ztsim::Put32(b, uint32_t(payload.size()));
+        b.insert(b.end(), payload.begin(), payload.end());
+        while (b.size() % 4)
+            b.push_back(0);
+    };
+    record(0x6F, Bytes{'#', '#', 0, 0x22, 1, 2, 3, 4});
+    record(0x05, Bytes{0, 1, 0, 0, 0, 0, 0, 0});
+    if (jobName)
+        record(0x22, Bytes{'J', 'o', 'b', 0});
+    record(0x08, Bytes{1, 0, 0, 0, 0, 0, 0, 0});
+    record(0x50, Bytes(16, 2));
+    record(0x57, Bytes{0, 0, 0, 0, 0x55, 0x66});
+    record(0x51, Bytes(16, 0));
+    const Bytes end{0x1B, 0x7C, 0x31, 0x30, 0x24, 0, 0, 0};
+    b.insert(b.end(), end.begin(), end.end());
+    b.resize(b.size() + 8 + 2048, 0);
+    while (b.size() % 10240)
+        b.push_back(0);
+    return b;
+}
+
+bool PrintFileSeeds()
+{
+    // Chunk size, marker byte, name length and name, then the file.
+    auto seed = [](uint16_t chunk, uint8_t marker, const std::string &name, const Bytes &file) {
+        Bytes s;
+        ztsim::Put16(s, chunk);
+        s.push_back(marker);
+        s.push_back(uint8_t(name.size()));
+        s.insert(s.end(), name.begin(), name.end());
+        s.insert(s.end(), file.begin(), file.end());
+        return s;
+    };
+    return Write("fuzz_print_file_copy", "job-name", seed(4096, 0, "Job.xvq5", PrintFile(true))) &&
+           Write("fuzz_print_file_copy", "marker-small-chunks", seed(7, 1, "Job.xvq5", PrintFile(true))) &&
+           Write("fuzz_print_file_copy", "no-job-name", seed(1000, 0, "Other.xvq5", PrintFile(false)));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ztfuzzseeds CORPUS_FOLDER\n");
+        return 2;
+    }
+    root = argv[1];
+    bool ok = SnmpSeeds();
+    ok = StatusSeeds() && ok;
+    ok = UsbSeed() && ok;
+    ok = PrintFileSeeds() && ok;
+    if (!ok)
+        std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
+    return ok ? 0 : 1;
+}
