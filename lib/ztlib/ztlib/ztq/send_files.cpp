@@ -35,7 +35,9 @@ std::string DocumentName(const char *path) {
     return name;
 }
 
-// Reads up to n bytes, short only at the end of the file.
+// Reads up to n bytes, short at the end of the file or on a read error. A
+// failed read (a folder, an I/O error) is no end of file: a cut print file
+// must not be reported as sent, so the loops check ferror after the last.
 size_t ReadChunk(FILE *f, unsigned char *buf, size_t n) { return std::fread(buf, 1, n, f); }
 
 }  // namespace
@@ -51,6 +53,7 @@ ZT_API int ZTQ_SendFileWithName(const char *printer, const char *path, const cha
         rc = out.Write(buf.data(), static_cast<unsigned>(n));
         if (rc < 0) return rc;
     }
+    if (std::ferror(in.get())) return -1;
     return out.Close();
 }
 
@@ -72,6 +75,7 @@ ZT_API int ZTQ_SendFileModified(const char *printer, const char *path, int marke
         rc = out.Write(shifted.data(), static_cast<unsigned>(n));
         if (rc < 0) return rc;
     }
+    if (std::ferror(in.get())) return -1;
     const std::vector<uint8_t> tail = copy.Finish();
     if (!tail.empty()) {
         rc = out.Write(tail.data(), static_cast<unsigned>(tail.size()));

@@ -100,6 +100,9 @@ TEST_F(SendFiles, EmptyFileAndFailures) {
     EXPECT_EQ(ZTQ_SendFileWithName("ZT510 empty", (cups_->Dir() + "/missing").c_str(), "x"), -1);
     EXPECT_EQ(ZTQ_SendFileWithName("no such queue", In("x.xvq5", {1}).c_str(), "x"), -1);
     EXPECT_EQ(ZTQ_SendFileModified("no such queue", In("y.xvq5", {1}).c_str(), 0, 1), -1);
+    // A folder opens but does not read: not an empty print file sent as success.
+    EXPECT_EQ(ZTQ_SendFileWithName("ZT510 empty", cups_->Dir().c_str(), "dir"), -1);
+    EXPECT_EQ(ZTQ_SendFileModified("ZT510 empty", cups_->Dir().c_str(), 0, 1), -1);
     ASSERT_TRUE(cups_->WaitJobsDone()) << cups_->Error();
 }
 
