@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "DemoDots.h"
 #include "XVImgProcess.h"
 #include "XVSendCmd.h"
 #include "ZTQ510PrintInfo.h"
@@ -119,7 +120,7 @@ uint64_t Dots(const ztstream::Stream &s)
 } // namespace
 
 int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::string &streamPath,
-                 const std::string &previewPath, nlohmann::ordered_json *out)
+                 const std::string &previewPath, const std::string &dotsPath, nlohmann::ordered_json *out)
 {
     auto &page = *out;
     page["image"] = pic.source;
@@ -195,6 +196,18 @@ int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::s
             ::close(fd);
         page["preview"] = ok ? previewPath : "cannot write " + previewPath;
     }
+    DotsGeometry g;
+    g.width = pic.width;
+    g.height = pic.height;
+    /* The halftoning the auto setting chooses: two bits a pixel on film
+     * (type 5), one on garments (type 6); 1200 dpi doubles both ways. */
+    g.binarizationType = oi.bAutoSetting ? (pi.iPrintMethod == 0 ? 6 : 5) : oi.BinarizationType;
+    const bool twoBits = g.binarizationType >= 3 && g.binarizationType <= 5;
+    g.bytesPerLine = (pic.width + 7) / 8 * (twoBits ? 2 : 1) * (oi.iResolutionH == 3 ? 2 : 1);
+    g.linesPerPixel = oi.iResolutionV == 3 ? 2 : 1;
+    g.white = oi.bWhite != 0;
+    std::string dotsError;
+    page["dotsPicture"] = WriteDotsPicture(s, g, 1200, dotsPath, &dotsError) ? dotsPath : dotsError;
     page["seconds"] = std::round(seconds * 1000.0) / 1000.0;
     page["megapixelsPerSecond"] =
         std::round(double(pic.width) * pic.height / 1e6 / (seconds > 0 ? seconds : 1e-9) * 10.0) / 10.0;

@@ -17,10 +17,11 @@ struct DemoPicture {
     std::vector<uint8_t> pixels;
 };
 
-/* Prints `pic` with the checked options into `streamPath` and the preview
- * into `previewPath`; the summary (or the error) goes into `out`. 0, or the
+/* Prints `pic` with the checked options into `streamPath`, the preview the
+ * stream carries into `previewPath` and a rendering of its printed dots into
+ * `dotsPath`; the summary (or the error) goes into `out`. 0, or the
  * pipeline's negative code, or 1 for a file that cannot be written. */
 int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::string &streamPath,
-                 const std::string &previewPath, nlohmann::ordered_json *out);
+                 const std::string &previewPath, const std::string &dotsPath, nlohmann::ordered_json *out);
 
 #endif

@@ -4,8 +4,9 @@
 // check code, whiteness and print time. Then it prints a picture (the PNG
 // named by the second argument, or for none or "-" the generated sample)
 // with those options through the exported pipeline into a print-stream file
-// (the third argument, or page.prn in the demo folder) with its preview
-// beside it, and adds a summary of the page.
+// (the third argument, or page.prn in the demo folder), writes beside it the
+// preview the stream carries and a picture of its printed dots, and adds a
+// summary of the page.
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -53,8 +54,8 @@ bool LoadPicture(const std::string &path, const std::string &folder, DemoPicture
         pic->source = path;
         return ztsample::ReadPng(path, &pic->pixels, &pic->width, &pic->height, &pic->channels, error);
     }
-    pic->width = 1800; /* 3 x 3.5 inches at 600 dpi */
-    pic->height = 2100;
+    pic->width = 3600; /* 6 x 7 inches at 600 dpi */
+    pic->height = 4200;
     pic->channels = 3;
     pic->pixels = ztsample::Draw(pic->width, pic->height);
     pic->source = folder + "/sample.png";
@@ -67,14 +68,14 @@ std::string FolderOf(const std::string &path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-/* "x.prn" -> "x.preview.png". */
-std::string PreviewPath(const std::string &stream)
+/* "x.prn" -> "x" + suffix, e.g. "x.preview.png". */
+std::string BesideStream(const std::string &stream, const char *suffix)
 {
     const size_t slash = stream.rfind('/');
     const size_t dot = stream.rfind('.');
     const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
                                  ? stream.substr(0, dot) : stream;
-    return stem + ".preview.png";
+    return stem + suffix;
 }
 
 }  // namespace
@@ -127,7 +128,8 @@ int main(int argc, char **argv)
             page["error"] = error;
             printed = 1;
         } else {
-            printed = PrintPicture(opt, pic, stream, PreviewPath(stream), &page);
+            printed = PrintPicture(opt, pic, stream, BesideStream(stream, ".preview.png"),
+                                   BesideStream(stream, ".dots.png"), &page);
         }
         out["page"] = page;
     }
