@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,37 @@ bool UsbSeed()
     return Write("fuzz_usb_device", "printer", s);
 }
 
+// Replies to fuzz_job_client's request (job 0x01020304: maintenance mode,
+// then the host name): kind byte, stream and port packet sizes, the bytes.
+bool JobClientSeeds()
+{
+    ztsim::PrinterState state;
+    Bytes name = ztsim::ResultReply(state, 4);
+    name.resize(4 + 64, 0);
+    std::memcpy(name.data() + 4, "ztq510-printer", 14);
+    const std::vector<ztsim::ReplyCommand> answer{{48, ztsim::ResultReply(state, 16)}, {64, name}};
+    const Bytes ours = ztsim::ReplyJob(0x01020304, answer);
+    const Bytes other = ztsim::ReplyJob(0x0A0B0C0D, {{48, ztsim::ResultReply(state, 16)}});
+    auto seed = [](uint8_t kind, uint16_t packet, uint16_t maxPacket, const Bytes &bytes) {
+        Bytes s{kind};
+        ztsim::Put16(s, packet);
+        ztsim::Put16(s, maxPacket);
+        s.insert(s.end(), bytes.begin(), bytes.end());
+        return s;
+    };
+    Bytes usbTwo = other;
+    usbTwo.insert(usbTwo.end(), ours.begin(), ours.end());
+    Bytes blocks = ztsim::Block(other);
+    const Bytes oursBlock = ztsim::Block(ours);
+    blocks.insert(blocks.end(), oursBlock.begin(), oursBlock.end());
+    return Write("fuzz_job_client", "usb-jobs", seed(0, 512, 512, ours)) &&
+           Write("fuzz_job_client", "usb-other-job-first-commands", seed(2, 64, 0, usbTwo)) &&
+           Write("fuzz_job_client", "usb-pieces", seed(4, 7, 512, ours)) &&
+           Write("fuzz_job_client", "network-jobs", seed(1, 4096, 0, ztsim::Block(ours))) &&
+           Write("fuzz_job_client", "network-other-block-first-commands", seed(3, 100, 0, blocks)) &&
+           Write("fuzz_job_client", "network-pieces", seed(5, 13, 0, ztsim::Block(ours)));
+}
+
 // A small print file: zero run, job start, header records with the job
 // name, one layer, job end and the closing zero run.
 Bytes PrintFile(bool jobName)
@@ -230,6 +262,7 @@ int main(int argc, char **argv)
     ok = StatusSeeds() && ok;
     ok = UsbSeed() && ok;
     ok = PrintFileSeeds() && ok;
+    ok = JobClientSeeds() && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;
