@@ -1,6 +1,7 @@
 // ztfuzzseeds CORPUS_FOLDER: writes seed inputs for the fuzz targets that
-// read what printers send (SNMP answers, USB device ids, status records) and
-// for the print-file copy, into CORPUS_FOLDER/<target>/.
+// read what printers send (SNMP answers, USB device ids, status records, reply
+// jobs), for the print-file copy and for trans files, into
+// CORPUS_FOLDER/<target>/.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "XVTransFile.h"
 #include "sim/Commands.h"
 #include "sim/SnmpAgent.h"
 #include "sim/StatusRecords.h"
@@ -200,6 +202,52 @@ bool JobClientSeeds()
            Write("fuzz_job_client", "network-pieces", seed(5, 13, 0, ztsim::Block(ours)));
 }
 
+// Trans files from the pipeline's trans-file writer: a mask with a solid
+// block (raw spans) and a ramp (PackBits spans), and an all-kept page.
+int32_t Collect(const uint8_t *data, int32_t length, void *param, int8_t pad4, int32_t, int8_t flush)
+{
+    auto *out = static_cast<Bytes *>(param);
+    if (flush || length < 0)
+        return 0;
+    out->insert(out->end(), data, data + length);
+    while (pad4 && out->size() % 4)
+        out->push_back(0);
+    return 0;
+}
+
+bool TransFile(const std::string &name, int32_t width, int32_t height, uint8_t (*pixel)(int32_t x, int32_t y))
+{
+    Bytes out;
+    uint32_t err = 0;
+    _MAKE_TRANS_FILE_PARAM *w = OpenXVMakeTransFileParamToOutput(Collect, &out, 0, width, 1, 2, &err);
+    if (!w || w == reinterpret_cast<_MAKE_TRANS_FILE_PARAM *>(~uintptr_t{0}))
+        return false;
+    const int32_t stride = (3 * width + 3) & ~3;
+    Bytes rgb(size_t(stride) * height, 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[size_t(y) * stride + 3 * x + c] = pixel(x, y);
+    BAND_INFO band{};
+    band.biSize = sizeof band;
+    band.biWidth = width;
+    band.biHeight = height;
+    bool ok = XVMakeTransFile(w, rgb.data(), &band, 0) >= 0;
+    ok = CloseXVMakeTransFileParam(w) >= 0 && ok;
+    return ok && Write("fuzz_trans_file", name, out);
+}
+
+bool TransFileSeeds()
+{
+    return TransFile("block-and-ramp", 40, 12,
+                     [](int32_t x, int32_t y) -> uint8_t {
+                         if (y < 4)
+                             return x >= 10 && x < 20 ? 0 : 255;
+                         return y < 8 ? uint8_t(x * 6) : uint8_t(x < 30 ? 128 : 255);
+                     }) &&
+           TransFile("all-kept", 16, 3, [](int32_t, int32_t) -> uint8_t { return 255; });
+}
+
 // A small print file: zero run, job start, header records with the job
 // name, one layer, job end and the closing zero run.
 Bytes PrintFile(bool jobName)
@@ -263,6 +311,7 @@ int main(int argc, char **argv)
     ok = UsbSeed() && ok;
     ok = PrintFileSeeds() && ok;
     ok = JobClientSeeds() && ok;
+    ok = TransFileSeeds() && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;
