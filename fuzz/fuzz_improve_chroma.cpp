@@ -1,8 +1,11 @@
 // Colour-improvement (".xvia") and chroma (".xvcp") curve files, blended at
-// the levels a job may ask for, and the curve applied to pixels.
+// the levels a job may ask for; the improvement curve applied to pixels and
+// the chroma curve to colours across the hues, as the lookup-table
+// adjustment does at every grid point.
 #include <cstdint>
 
 #include "FuzzFile.h"
+#include "XVAdjustLut.h"
 #include "XVImproveColor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -20,7 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             CloseXVImproveColorParam(h);
         }
         uint16_t curve[256];
-        OpenXvcpFileAt(file.path(), curve, level);
+        if (OpenXvcpFileAt(file.path(), curve, level) != 0 || level != 40)
+            continue;
+        for (int r = 0; r < 256; r += 51)
+            for (int g = 0; g < 256; g += 85)
+                for (int b = 0; b < 256; b += 64) {
+                    int o[3];
+                    AdjustChroma(r, g, b, &o[0], &o[1], &o[2], curve);
+                }
     }
     return 0;
 }
