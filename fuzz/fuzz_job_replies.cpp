@@ -9,6 +9,7 @@
 #include "Error.h"
 #include "Ztq2Parse.h"
 #include "commands/EepromJob.h"
+#include "commands/FirmwareJob.h"
 #include "commands/LogJob.h"
 #include "commands/PartsLogJob.h"
 #include "commands/PolyesterJob.h"
@@ -63,10 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Try([&] { LoadEepromBlockData::ParseResponse(reply); });
 
     std::vector<Ztq2Job> jobs(1);
-    jobs[0].commands = {Command{96, bytes}, Command{60, bytes}, Command{87, bytes}};
+    jobs[0].commands = {Command{96, bytes}, Command{60, bytes}, Command{87, bytes},
+                        Command{95, bytes}, Command{48, bytes}, Command{kEepromStoreReplyId, bytes}};
     const SequenceRef<Ztq2Job> replies(jobs.data(), jobs.size());
     Try([&] { nlohmann::json j = FetchPolyesterPrintingExpirationTime::ParseResponse(replies).payload; });
     Try([&] { nlohmann::json j = FetchStatus::ParseResponse(replies); });
+    Try([&] { UpdatePolyesterPrintingExpirationTime::ParseResponse(replies); });
+    Try([&] { ParseFirmwareResponse(replies); });
+    Try([&] { StoreEepromBlockData::ParseResponse(replies); });
 
     const std::vector<Ztq2Job> parsed = ParseZtq2Job(bytes);
     TryNewCommand(1, false, true, nullptr).ParseResponse(SequenceRef<Ztq2Job>(parsed.data(), parsed.size()));
