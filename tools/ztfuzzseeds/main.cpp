@@ -64,9 +64,37 @@ Bytes DeviceIdRequest(const std::string &community)
     return Tlv(0x30, Cat({Tlv(0x02, {1}), Tlv(0x04, Bytes(community.begin(), community.end())), pdu}));
 }
 
+// A GET answer whose one variable has the given value element: the value
+// syntaxes the simulator's agent never sends.
+Bytes DeviceIdAnswer(const Bytes &value)
+{
+    const Bytes oid{0x2B, 6, 1, 4, 1, 0x95, 0x0B, 1, 2, 1, 2, 1, 1, 3, 1};
+    const Bytes varbind = Tlv(0x30, Cat({Tlv(0x06, oid), value}));
+    const Bytes pdu = Tlv(0xA2, Cat({Tlv(0x02, {0x12}), Tlv(0x02, {0}), Tlv(0x02, {0}), Tlv(0x30, varbind)}));
+    return Tlv(0x30, Cat({Tlv(0x02, {1}), Tlv(0x04, {'k', 'e', 's', 't', 'i', 'n'}), pdu}));
+}
+
 bool SnmpSeeds()
 {
     bool ok = true;
+    const struct {
+        const char *name;
+        Bytes value;
+    } values[] = {
+        {"bits", Tlv(0x03, {0, 0xA5})},
+        {"oid", Tlv(0x06, {0x2B, 6, 1, 2, 1})},
+        {"ip-address", Tlv(0x40, {192, 168, 0, 10})},
+        {"counter32", Tlv(0x41, {0x01, 0x00, 0x00, 0x00, 0x01})},
+        {"gauge32", Tlv(0x42, {0x7F})},
+        {"time-ticks", Tlv(0x43, {0x12, 0x34})},
+        {"opaque", Tlv(0x44, {1, 2, 3})},
+        {"counter64", Tlv(0x46, {0x01, 0, 0, 0, 0, 0, 0, 1})},
+        {"unsigned32", Tlv(0x47, {0x05})},
+        {"no-such-instance", Tlv(0x81, {})},
+        {"end-of-mib-view", Tlv(0x82, {})},
+    };
+    for (const auto &v : values)
+        ok = Write("fuzz_snmp_answer", v.name, DeviceIdAnswer(v.value)) && ok;
     const struct {
         const char *name;
         ztsim::SnmpMode mode;
