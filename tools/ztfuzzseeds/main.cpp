@@ -1,6 +1,6 @@
 // ztfuzzseeds CORPUS_FOLDER: writes seed inputs for the fuzz targets that
 // read what printers send (SNMP answers, USB device ids, status records, reply
-// jobs), for the print-file copy and for trans files, into
+// jobs), for the print-file copy, trans files and option records, into
 // CORPUS_FOLDER/<target>/.
 #include <sys/stat.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "XVTransFile.h"
+#include "ZTQ510Option.h"
 #include "sim/Commands.h"
 #include "sim/SnmpAgent.h"
 #include "sim/StatusRecords.h"
@@ -276,6 +277,24 @@ bool TransFileSeeds()
            TransFile("all-kept", 16, 3, [](int32_t, int32_t) -> uint8_t { return 255; });
 }
 
+// Option records: the default ZTQ510 record behind each model byte of
+// fuzz_option_records (ZTQ510, ZTQ8, ZTQ8HV, ZTQ950HM, ZTQlux, N4QZ, and the
+// ZTQ510 record through its JSON form).
+bool OptionRecordSeeds()
+{
+    _ZTQ510_OPTION o;
+    DefaultOption(&o);
+    const char *const names[] = {"ztq510", "ztq8", "ztq8hv", "ztq950hm", "ztqlux", "n4qz", "ztq510-json"};
+    bool ok = true;
+    for (uint8_t model = 0; model < 7; ++model) {
+        Bytes seed{model};
+        const auto *p = reinterpret_cast<const uint8_t *>(&o);
+        seed.insert(seed.end(), p, p + sizeof o);
+        ok = Write("fuzz_option_records", names[model], seed) && ok;
+    }
+    return ok;
+}
+
 // A small print file: zero run, job start, header records with the job
 // name, one layer, job end and the closing zero run.
 Bytes PrintFile(bool jobName)
@@ -340,6 +359,7 @@ int main(int argc, char **argv)
     ok = PrintFileSeeds() && ok;
     ok = JobClientSeeds() && ok;
     ok = TransFileSeeds() && ok;
+    ok = OptionRecordSeeds() && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;
