@@ -223,7 +223,10 @@ bool JobClientSeeds()
     Bytes blocks = ztsim::Block(other);
     const Bytes oursBlock = ztsim::Block(ours);
     blocks.insert(blocks.end(), oursBlock.begin(), oursBlock.end());
-    return Write("fuzz_job_client", "usb-jobs", seed(0, 512, 512, ours)) &&
+    // fuzz_ztq2_job takes the same bytes as one job, one block or a stream.
+    bool ok = Write("fuzz_ztq2_job", "reply-job", ours) && Write("fuzz_ztq2_job", "reply-block", oursBlock) &&
+              Write("fuzz_ztq2_job", "two-blocks", blocks);
+    return ok && Write("fuzz_job_client", "usb-jobs", seed(0, 512, 512, ours)) &&
            Write("fuzz_job_client", "usb-other-job-first-commands", seed(2, 64, 0, usbTwo)) &&
            Write("fuzz_job_client", "usb-pieces", seed(4, 7, 512, ours)) &&
            Write("fuzz_job_client", "network-jobs", seed(1, 4096, 0, ztsim::Block(ours))) &&
