@@ -1,11 +1,13 @@
-// Device URIs of print queues (as the print system lists them, network
-// printers' names included): the parts, percent decoding, the host of a
-// network location, query values and the connector each URI gives.
+// How a printer is reached: device URIs of print queues (as the print system
+// lists them, network printers' names included) with their parts, percent
+// decoding, host, query values and connector; and the same bytes as an
+// answer to the on-line test's echo request, with and without an IP header.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "Error.h"
+#include "PrinterQueue.h"
 #include "communications/DeviceUri.h"
 
 using namespace ZtBidi;
@@ -22,5 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ConnectorFromDeviceUri(uri, "queue");
     } catch (const Error &) {
     }
+    ztq::IcmpV4IsReply(data, size, true, 0x0100007F, 0x0100007F);
+    ztq::IcmpV4IsReply(data, size, false, 0x0100007F, 0x0100007F);
     return 0;
 }

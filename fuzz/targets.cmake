@@ -17,7 +17,7 @@ set(libs_fuzz_usb_device ztbidi)
 set(libs_fuzz_print_file_copy ztq)
 set(libs_fuzz_trial_command_file ztbidi)
 set(libs_fuzz_job_client ztbidi)
-set(libs_fuzz_device_uri ztbidi)
+set(libs_fuzz_device_uri ztbidi ztq)
 set(libs_fuzz_option_records ztsiblings xvimg ztoption ztq ztplatform)
 
 function(zt_fuzz_libs name out)
