@@ -4,6 +4,7 @@
 // the printer sends.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -78,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         switch ((kind >> 1) % 3) {
         case 0:
-            client.Request(job);
+            for (const Ztq2Job &reply : client.Request(job))
+                if (reply.start.jobId != job.start.jobId)
+                    abort();  // a reply of another job handed to the caller
             break;
         case 1:
             client.Request(job, [](const Command &) {});

@@ -3,6 +3,7 @@
 // printer interface is chosen from. A fake device answers every request
 // from the input, on a virtual clock.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -124,12 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Handle handle(in);
     {
         VTUSBDeviceController c(host);
+        // The id is the text before the first NUL, within the 256-byte answer.
+        if (auto id = c.requestDeviceID(handle))
+            if (id->size() > 254 || id->find('\0') != std::string::npos)
+                abort();
         c.requestDevice(handle);
         c.requestDeviceName(handle);
         c.requestVendorName(handle);
         c.requestDeviceCMD(handle);
-        char text[256];
-        GetStringDescriptor(handle, 1, text, 6 + in.U8() % (sizeof text - 5), 0x409);
+        char text[256 + 1];
+        text[256] = 0x5A;  // past the room given: must stay untouched
+        const size_t room = 6 + in.U8() % (256 - 5);
+        GetStringDescriptor(handle, 1, text, room, 0x409);
+        if (strnlen(text, room) == room || text[256] != 0x5A)
+            abort();  // the text must end inside its buffer
     }
     // Finding the printer among the attached devices, by model and serial.
     VTUSBDeviceController c(host, std::nullopt, in.Bool() ? std::optional<std::string>("ZTQ510") : std::nullopt,
