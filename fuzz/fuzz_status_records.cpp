@@ -1,6 +1,7 @@
 // Status replies of every model: each fetch's reply rule, its record decoded
 // (complete or not) and its JSON text, and the ink cartridge block.
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,17 +15,25 @@ using namespace ZtBidi::commands;
 
 namespace {
 
+// The text a host gets must read back as JSON, whatever bytes the record's
+// texts held.
+void Text(const nlohmann::json &j)
+{
+    if (!nlohmann::json::accept(StatusJsonText(j)))
+        abort();
+}
+
 template <typename Fetch>
 void Status(SequenceRef<uint8_t> reply)
 {
     try {
-        StatusJsonText(StatusJson<Fetch>(Fetch().ParseResponse(reply)));
+        Text(StatusJson<Fetch>(Fetch().ParseResponse(reply)));
     } catch (const Error &) {
     }
     // A short record still decodes, every missing field left at zero.
     bool ok = false;
     nlohmann::json j = Fetch::Record::From(reply, ok);
-    StatusJsonText(j);
+    Text(j);
 }
 
 using Parser = void (*)(SequenceRef<uint8_t>);
@@ -34,18 +43,18 @@ void EnhanceEx(SequenceRef<uint8_t> reply)
     // The enhanced extended record has no fetch of its own.
     bool ok = false;
     nlohmann::json j = RealtimeStatusZtq8HvEnhanceEx::From(reply, ok);
-    StatusJsonText(j);
+    Text(j);
 }
 
 void InkCartridges(SequenceRef<uint8_t> reply)
 {
     nlohmann::json j = ParseInkCartridgeStatusResponse(reply);
-    StatusJsonText(j);
+    Text(j);
     Ztq2Job job;
     job.commands.push_back(Command{FetchInkCartridgeStatus::kResponseId, reply.to_vector()});
     try {
         j = FetchInkCartridgeStatus::ParseResponse(std::vector<Ztq2Job>{job}).cartridges;
-        StatusJsonText(j);
+        Text(j);
     } catch (const Error &) {
     }
 }
