@@ -60,3 +60,20 @@ int XVReadU16LE(FILE *f, uint16_t *out, size_t n)
     }
     return 0;
 }
+
+int XVReadTextLine(FILE *f, char *buf, size_t size)
+{
+    size_t n = 0;
+    int ch;
+    int any = 0;
+    while ((ch = fgetc(f)) != EOF) {
+        any = 1;
+        if (ch == '\n')
+            break;
+        if (n + 1 < size)
+            buf[n++] = (char)ch;
+    }
+    if (size > 0)
+        buf[n] = '\0';
+    return any;
+}

@@ -36,6 +36,11 @@ int XVHeaderHasMagic(const XV_FILE_HEADER *h, const char *magic);
 /* Reads n little-endian uint16 values; 0, or -1 when the file ends first. */
 int XVReadU16LE(FILE *f, uint16_t *out, size_t n);
 
+/* One text line into buf (size bytes, always terminated, no newline); the
+ * rest of a longer line is skipped so later lines keep their place. 0 at the
+ * end of the file, else 1. */
+int XVReadTextLine(FILE *f, char *buf, size_t size);
+
 ZT_END_C
 
 #endif

@@ -60,24 +60,6 @@ void SetParams(_EDDATA &r, const int16_t *p)
     r.EB = p[7];
 }
 
-// One line of at most 259 characters; the rest of a longer line is skipped
-// so that every later line keeps its position. False at the end of the file.
-bool ReadLine(FILE *f, char (&line)[kPathSize])
-{
-    size_t n = 0;
-    int ch;
-    bool any = false;
-    while ((ch = std::fgetc(f)) != EOF) {
-        any = true;
-        if (ch == '\n')
-            break;
-        if (n + 1 < sizeof line)
-            line[n++] = char(ch);
-    }
-    line[n] = '\0';
-    return any;
-}
-
 bool IsComment(const char *line) { return line[0] == '#' || line[0] == ':'; }
 
 // Orientation of each record's copy of the matrices.
@@ -145,7 +127,7 @@ int readhalftone(_DEVDATA *d, const char *path)
     char line[kPathSize];
     bool more = true;
     for (int r = 0; r < KQ13_RECORDS && more; ++r) {
-        more = ReadLine(f, line);
+        more = XVReadTextLine(f, line, sizeof line);
         if (!more || IsComment(line))
             continue;
         _EDDATA &e = d->rec[r];
@@ -157,7 +139,7 @@ int readhalftone(_DEVDATA *d, const char *path)
             p[i] = int16_t(v[i]);
         SetParams(e, p);
     }
-    if (more && ReadLine(f, line) && !IsComment(line)) {
+    if (more && XVReadTextLine(f, line, sizeof line) && !IsComment(line)) {
         int v[4] = {d->mod.MO, d->mod.MS, d->mod.SH, d->mod.SL};
         std::sscanf(line, "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]);
         d->mod = {int16_t(v[0]), int16_t(v[1]), uint8_t(v[2]), uint8_t(v[3])};

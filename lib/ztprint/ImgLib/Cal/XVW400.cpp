@@ -47,24 +47,6 @@ uint8_t Byte(long v)
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// One line of at most 99 characters; longer lines are cut there. false at
-// the end of the file.
-bool ReadLine(FILE *f, char *buf, size_t size)
-{
-    size_t n = 0;
-    int ch;
-    bool any = false;
-    while ((ch = std::fgetc(f)) != EOF) {
-        any = true;
-        if (ch == '\n')
-            break;
-        if (n + 1 < size)
-            buf[n++] = static_cast<char>(ch);
-    }
-    buf[n] = '\0';
-    return any;
-}
-
 bool Blank(const char *s)
 {
     for (; *s; ++s)
@@ -102,8 +84,8 @@ int32_t ReadTable(_XVW400_PARAM *h, const char *path)
     if (!f)
         return XV_ERR_W400_OPEN;
     char line[100];
-    bool ok = ReadLine(f, line, sizeof line); // header
-    while (ok && h->rows < kRows && ReadLine(f, line, sizeof line)) {
+    bool ok = XVReadTextLine(f, line, sizeof line); // header
+    while (ok && h->rows < kRows && XVReadTextLine(f, line, sizeof line)) {
         if (Blank(line))
             continue;
         long v[14];
