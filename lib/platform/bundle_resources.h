@@ -12,6 +12,6 @@ namespace ztplat {
 // plain file name (no "/", not "." or "..") or the executable is unknown.
 std::string MainBundleResourcePath(const std::string &name, const char *ext);
 
-}  // namespace ztplat
+} // namespace ztplat
 
 #endif

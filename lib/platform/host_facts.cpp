@@ -105,11 +105,18 @@ bool ParseMeminfo(const char *text, HostMemory *out)
         if (colon != std::string::npos) {
             std::string key = line.substr(0, colon);
             uint64_t kb = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
-            if (key == "MemTotal") { total = kb; haveTotal = true; }
-            else if (key == "MemFree") { freeKb = kb; haveFree = true; }
-            else if (key == "Active") active = kb;
-            else if (key == "Inactive") inactive = kb;
-            else if (key == "Unevictable") unevictable = kb;
+            if (key == "MemTotal") {
+                total = kb;
+                haveTotal = true;
+            } else if (key == "MemFree") {
+                freeKb = kb;
+                haveFree = true;
+            } else if (key == "Active")
+                active = kb;
+            else if (key == "Inactive")
+                inactive = kb;
+            else if (key == "Unevictable")
+                unevictable = kb;
         }
         p += len;
         if (*p == '\n')
@@ -143,4 +150,4 @@ bool HostMemoryFacts(HostMemory *out)
     return ParseMeminfo(text.c_str(), out);
 }
 
-}  // namespace ztplatform
+} // namespace ztplatform

@@ -18,7 +18,7 @@ bool ParseOsRelease(const char *release, unsigned *major, unsigned *minor, unsig
 void HostCpuName(char out[48]);
 
 struct HostMemory {
-    uint64_t total;      // bytes
+    uint64_t total; // bytes
     uint64_t free;
     uint64_t inUseOrFree; // free + active + inactive + unevictable
 };
@@ -26,6 +26,6 @@ struct HostMemory {
 bool HostMemoryFacts(HostMemory *out);
 bool ParseMeminfo(const char *text, HostMemory *out);
 
-}  // namespace ztplatform
+} // namespace ztplatform
 
 #endif

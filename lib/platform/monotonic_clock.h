@@ -8,14 +8,14 @@
 namespace zt::platform {
 
 class MonotonicClock {
- public:
-  virtual ~MonotonicClock() = default;
-  // Milliseconds since an arbitrary start; never goes back.
-  virtual uint64_t NowMs() = 0;
-  virtual void SleepMs(uint64_t ms) = 0;
+public:
+    virtual ~MonotonicClock() = default;
+    // Milliseconds since an arbitrary start; never goes back.
+    virtual uint64_t NowMs() = 0;
+    virtual void SleepMs(uint64_t ms) = 0;
 };
 
 // The steady clock of the system, shared by the process.
 std::shared_ptr<MonotonicClock> SystemClock();
 
-}  // namespace zt::platform
+} // namespace zt::platform

@@ -51,7 +51,7 @@ int64_t LeadingInteger(const char *s)
     return end == s ? 0 : static_cast<int64_t>(v);
 }
 
-}  // namespace
+} // namespace
 
 bool PlistReadInt(const char *path, const char *key, int64_t *value)
 {
@@ -86,4 +86,4 @@ bool PlistReadInt(const char *path, const char *key, int64_t *value)
     return found;
 }
 
-}  // namespace ztplatform
+} // namespace ztplatform

@@ -12,6 +12,6 @@ namespace ztplatform {
 // whose top level is a dictionary, or has no such key of those kinds.
 bool PlistReadInt(const char *path, const char *key, int64_t *value);
 
-}  // namespace ztplatform
+} // namespace ztplatform
 
 #endif

@@ -34,6 +34,6 @@ private:
     bool docOpen_ = false;
 };
 
-}  // namespace ztplat
+} // namespace ztplat
 
 #endif

@@ -12,6 +12,6 @@ namespace zt::platform {
 // In the server's order; empty when the server cannot be asked.
 std::vector<PrintQueue> ListServerPrintQueues();
 
-}  // namespace zt::platform
+} // namespace zt::platform
 
 #endif

@@ -12,6 +12,6 @@ namespace ztplat {
 // holds no "printer-state-reasons" keyword attribute.
 bool GetPrinterStateReasons(const std::string &queueId, std::vector<std::string> &reasons);
 
-}  // namespace ztplat
+} // namespace ztplat
 
 #endif

@@ -11,9 +11,9 @@ namespace ztplat {
 
 struct ProcessEntry {
     pid_t pid = -1;
-    std::string shortName;  // the kernel's short name (at most 15 characters)
-    std::string exeName;    // base name of the executable, when readable
-    std::string argv0Name;  // base name of argv[0], when readable
+    std::string shortName; // the kernel's short name (at most 15 characters)
+    std::string exeName;   // base name of the executable, when readable
+    std::string argv0Name; // base name of argv[0], when readable
 };
 
 // Every process of the system. False when the list cannot be read.
@@ -25,6 +25,6 @@ bool ListProcesses(std::vector<ProcessEntry> &out);
 // list could not be read.
 bool FindProcessByName(const char *name, pid_t *pid, bool *listed);
 
-}  // namespace ztplat
+} // namespace ztplat
 
 #endif

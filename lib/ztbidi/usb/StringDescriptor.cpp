@@ -12,8 +12,8 @@ constexpr uint32_t kControlTimeoutMs = 5000;
 // Standard GET_DESCRIPTOR for a string, device to host.
 IOReturn RequestString(zt::platform::UsbDeviceHandle& device, uint8_t index, uint16_t languageId, uint8_t* buffer,
                        uint16_t length, size_t* got) {
-  return IOReturnFromUsbStatus(device.ControlTransfer(0x80, 0x06, uint16_t(0x0300 + index), languageId, buffer,
-                                                      length, kControlTimeoutMs, got));
+  return IOReturnFromUsbStatus(
+      device.ControlTransfer(0x80, 0x06, uint16_t(0x0300 + index), languageId, buffer, length, kControlTimeoutMs, got));
 }
 
 }  // namespace

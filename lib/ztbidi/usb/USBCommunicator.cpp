@@ -14,8 +14,8 @@ USBCommunicator::USBCommunicator(UsbHost host)
 USBCommunicator::USBCommunicator(UsbHost host, std::optional<std::string> vendorName,
                                  std::optional<std::string> modelName, std::optional<std::string> serialNumber)
     : host_(host),
-      mVTUSBDeviceController(std::make_shared<VTUSBDeviceController>(host, std::move(vendorName),
-                                                                      std::move(modelName), std::move(serialNumber))) {}
+      mVTUSBDeviceController(std::make_shared<VTUSBDeviceController>(host, std::move(vendorName), std::move(modelName),
+                                                                     std::move(serialNumber))) {}
 
 IOReturn USBCommunicator::openUSBDevice() {
   uint64_t start = host_.clock->NowMs();

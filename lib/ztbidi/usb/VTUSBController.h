@@ -47,8 +47,7 @@ class VTUSBController {
   void closePipes();
 
   // "MFG:A;MDL:B" style text into its entries (a later key wins).
-  static std::map<std::string, std::string> dictionaryWithString(const std::string& text,
-                                                                 const std::string& separator,
+  static std::map<std::string, std::string> dictionaryWithString(const std::string& text, const std::string& separator,
                                                                  const std::string& keyValueSeparator);
 
   // One bulk-out transfer of the buffer (10 s limit). *written counts the

@@ -30,7 +30,8 @@ std::optional<std::string> Field(const std::optional<std::string>& id, const cha
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> out;
   size_t from = 0;
-  for (size_t at; (at = text.find(',', from)) != std::string::npos; from = at + 1) out.push_back(text.substr(from, at - from));
+  for (size_t at; (at = text.find(',', from)) != std::string::npos; from = at + 1)
+    out.push_back(text.substr(from, at - from));
   out.push_back(text.substr(from));
   return out;
 }
@@ -58,7 +59,8 @@ VTUSBDeviceController::VTUSBDeviceController(UsbHost host, std::optional<std::st
 std::optional<std::string> VTUSBDeviceController::requestDeviceID(UsbDeviceHandle& device) {
   uint8_t buffer[256] = {};
   size_t got = 0;
-  if (device.ControlTransfer(0xA1, 0x00, 0, 0, buffer, sizeof buffer, kControlTimeoutMs, &got) != 0) return std::nullopt;
+  if (device.ControlTransfer(0xA1, 0x00, 0, 0, buffer, sizeof buffer, kControlTimeoutMs, &got) != 0)
+    return std::nullopt;
   if (got < 2) return std::nullopt;
   size_t end = size_t(buffer[0]) << 8 | buffer[1];
   if (end > got) end = got;

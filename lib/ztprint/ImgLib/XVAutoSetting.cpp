@@ -75,7 +75,7 @@ float F32(const uint8_t *p)
     return f;
 }
 
-}  // namespace
+} // namespace
 
 int XVAutoSettingIn(const char *folder, OUTPUT_INFO *oi, const PRINT_INFO *pi)
 {

@@ -15,11 +15,11 @@
 enum {
     XV_ERR_PAGE_CLOSE_NULL = -20,
     XV_ERR_PAGE_BAND_NULL = -21,
-    XV_ERR_PAGE_BAND = -22,       /* no band header, a width other than the page's, a negative height or line */
+    XV_ERR_PAGE_BAND = -22, /* no band header, a width other than the page's, a negative height or line */
     XV_ERR_PAGE_END_NULL = -23,
-    XV_ERR_PAGE_PLANES = -24,     /* width of zero or less, or layers naming white planes the lines lack */
-    XV_ERR_PAGE_OPEN = -25,       /* auto setting failed, or a stage or the output callback is missing */
-    XV_ERR_PAGE_LAYER_ROW = -26,  /* no layer-table row for the keys and the whiteness */
+    XV_ERR_PAGE_PLANES = -24,    /* width of zero or less, or layers naming white planes the lines lack */
+    XV_ERR_PAGE_OPEN = -25,      /* auto setting failed, or a stage or the output callback is missing */
+    XV_ERR_PAGE_LAYER_ROW = -26, /* no layer-table row for the keys and the whiteness */
 };
 
 typedef struct _IMG_PROCESS_PARAM _IMG_PROCESS_PARAM;
@@ -32,8 +32,8 @@ ZT_EXPORT int32_t GetInfoVersion(void);
 /* Opens one page of `width` pixels; the handle and *out 0, or the all-ones
  * pointer (-1) and *out the negative code. sendParam stays the caller's and
  * must stay valid until the close. */
-ZT_EXPORT _IMG_PROCESS_PARAM *OpenXVImgProcessParam(int32_t width, void *sendParam, SENDDATA_PROC send,
-                                                    int32_t *out, PRINT_INFO pi, OUTPUT_INFO oi);
+ZT_EXPORT _IMG_PROCESS_PARAM *OpenXVImgProcessParam(int32_t width, void *sendParam, SENDDATA_PROC send, int32_t *out,
+                                                    PRINT_INFO pi, OUTPUT_INFO oi);
 /* One band of 3-byte pixels (R, G, B), rows without gaps; null is a blank
  * band. The pixels may be rewritten in place (white only prints grey). */
 ZT_EXPORT int32_t XVImgProcess(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const BAND_INFO *band, int32_t firstLine,
@@ -60,7 +60,7 @@ struct XVPageFacts {
     int32_t whiteCeiling, whiteFloor, whiteCapacity, whitePassTotal, whitenessNonBleed;
     int32_t binarizationType;
     uint32_t previewSize;
-    int32_t dots[24];     /* after the end of the page */
+    int32_t dots[24]; /* after the end of the page */
     float estimates[8];
 };
 int32_t XVGetPageFacts(const _IMG_PROCESS_PARAM *h, XVPageFacts *facts);

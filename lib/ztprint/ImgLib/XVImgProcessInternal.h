@@ -20,20 +20,20 @@ struct _IMG_PROCESS_PARAM {
     _SET_NLINE_PARAM *setters[4];
     _SENDCMD_PARAM *writers[4];
     int32_t writerCount;
-    int32_t layerWriter[4];     /* writer index of each layer */
+    int32_t layerWriter[4]; /* writer index of each layer */
     _APPLY_TRANS_FILE_PARAM *trans;
-    OUTPUT_INFO oi;             /* as the stages received it */
+    OUTPUT_INFO oi; /* as the stages received it */
     PRINT_INFO pi;
     uint32_t previewSize;
     uint8_t failed;
-    uint8_t ended;              /* the end of the page was written */
-    int32_t capacity;           /* band buffers, in lines */
+    uint8_t ended;    /* the end of the page was written */
+    int32_t capacity; /* band buffers, in lines */
     int32_t width, width2;
     int32_t bytesPerLine;
     int32_t planes;
-    uint8_t *rgb;               /* RGBA bands split */
+    uint8_t *rgb; /* RGBA bands split */
     int32_t rgbLines;
-    uint8_t *mask;              /* alpha or trans-file mask */
+    uint8_t *mask; /* alpha or trans-file mask */
     int32_t maskLines;
     _LINE_ORDERING_DATA *colour;
     _LINE_ORDERING_DATA *choked;
@@ -45,7 +45,10 @@ struct _IMG_PROCESS_PARAM {
 
 namespace xvpage {
 
-inline bool IsNone(const void *h) { return h == nullptr || h == reinterpret_cast<const void *>(intptr_t(-1)); }
+inline bool IsNone(const void *h)
+{
+    return h == nullptr || h == reinterpret_cast<const void *>(intptr_t(-1));
+}
 
 /* Both the RGB and the RGBA band: checks, buffers, the stages, the lines. */
 int32_t ProcessBand(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t lines, int32_t firstLine,

@@ -23,7 +23,10 @@ _IMG_PROCESS_PARAM *Fail(_IMG_PROCESS_PARAM *h, int32_t *out, int32_t code)
     return reinterpret_cast<_IMG_PROCESS_PARAM *>(intptr_t(-1));
 }
 
-int32_t Scaled(int32_t value, int32_t capacity) { return int32_t(int64_t(value) * 65280 / capacity); }
+int32_t Scaled(int32_t value, int32_t capacity)
+{
+    return int32_t(int64_t(value) * 65280 / capacity);
+}
 
 /* The page's layers from the chosen row, by ink set and pause. */
 int32_t BuildLayers(const int32_t *row, const PRINT_INFO &pi, bool whiteOnly, bool pause, LAYER_INFO layers[4])
@@ -44,9 +47,15 @@ int32_t BuildLayers(const int32_t *row, const PRINT_INFO &pi, bool whiteOnly, bo
 
 } // namespace
 
-int32_t GetInfoVersion(void) { return 1; }
+int32_t GetInfoVersion(void)
+{
+    return 1;
+}
 
-int GetCustomMode(void) { return ZTQ_GetCustomMode(4); }
+int GetCustomMode(void)
+{
+    return ZTQ_GetCustomMode(4);
+}
 
 _IMG_PROCESS_PARAM *OpenXVImgProcessParam(int32_t width, void *sendParam, SENDDATA_PROC send, int32_t *out,
                                           PRINT_INFO pi, OUTPUT_INFO oi)

@@ -77,18 +77,42 @@ int32_t XVFree_N_LineOrderingData(_LINE_ORDERING_DATA *array, int32_t count)
     return 0;
 }
 
-uint8_t **XVGetByteData_LineOrdering(_LINE_ORDERING_DATA *entry) { return entry->ppByteData; }
-uint16_t **XVGet16bitData_LineOrdering(_LINE_ORDERING_DATA *entry) { return entry->pp16bitData; }
-int32_t XVGetDataSize_LineOrdering(const _LINE_ORDERING_DATA *entry) { return entry->iDataSize; }
-int32_t XVGetColorNum_LineOrdering(const _LINE_ORDERING_DATA *entry) { return entry->iColorNum; }
-int8_t XVGetBNULL_LineOrderingData(const _LINE_ORDERING_DATA *entry) { return static_cast<int8_t>(entry->bNULL); }
-void XVSetBNULL_LineOrderingData(_LINE_ORDERING_DATA *entry, int8_t blank) { entry->bNULL = static_cast<uint8_t>(blank); }
-int8_t XVGetInvalid_LineOrderingData(const _LINE_ORDERING_DATA *entry) { return static_cast<int8_t>(entry->bInvalid); }
+uint8_t **XVGetByteData_LineOrdering(_LINE_ORDERING_DATA *entry)
+{
+    return entry->ppByteData;
+}
+uint16_t **XVGet16bitData_LineOrdering(_LINE_ORDERING_DATA *entry)
+{
+    return entry->pp16bitData;
+}
+int32_t XVGetDataSize_LineOrdering(const _LINE_ORDERING_DATA *entry)
+{
+    return entry->iDataSize;
+}
+int32_t XVGetColorNum_LineOrdering(const _LINE_ORDERING_DATA *entry)
+{
+    return entry->iColorNum;
+}
+int8_t XVGetBNULL_LineOrderingData(const _LINE_ORDERING_DATA *entry)
+{
+    return static_cast<int8_t>(entry->bNULL);
+}
+void XVSetBNULL_LineOrderingData(_LINE_ORDERING_DATA *entry, int8_t blank)
+{
+    entry->bNULL = static_cast<uint8_t>(blank);
+}
+int8_t XVGetInvalid_LineOrderingData(const _LINE_ORDERING_DATA *entry)
+{
+    return static_cast<int8_t>(entry->bInvalid);
+}
 void XVSetInvalid_LineOrderingData(_LINE_ORDERING_DATA *entry, int8_t invalid)
 {
     entry->bInvalid = static_cast<uint8_t>(invalid);
 }
-int8_t XVGetB16bit_LineOrderingData(const _LINE_ORDERING_DATA *entry) { return static_cast<int8_t>(entry->b16bit); }
+int8_t XVGetB16bit_LineOrderingData(const _LINE_ORDERING_DATA *entry)
+{
+    return static_cast<int8_t>(entry->b16bit);
+}
 
 int32_t XVCopyLineOrderingData(_LINE_ORDERING_DATA *dst, const _LINE_ORDERING_DATA *src)
 {
@@ -173,6 +197,15 @@ int32_t XVFree_NLine_PointOrderingData(_POINT_ORDERING_DATA *array, int32_t coun
     return 0;
 }
 
-uint8_t *XVGetByteData_PointOrdering(_POINT_ORDERING_DATA *entry) { return entry->pByteData; }
-int32_t XVGetByteSize_PointOrdering(const _POINT_ORDERING_DATA *entry) { return entry->iByteSize; }
-int8_t XVGetBNULL_PointOrderingData(const _POINT_ORDERING_DATA *entry) { return static_cast<int8_t>(entry->bNULL); }
+uint8_t *XVGetByteData_PointOrdering(_POINT_ORDERING_DATA *entry)
+{
+    return entry->pByteData;
+}
+int32_t XVGetByteSize_PointOrdering(const _POINT_ORDERING_DATA *entry)
+{
+    return entry->iByteSize;
+}
+int8_t XVGetBNULL_PointOrderingData(const _POINT_ORDERING_DATA *entry)
+{
+    return static_cast<int8_t>(entry->bNULL);
+}

@@ -23,8 +23,7 @@ ZT_BEGIN_C
 
 /* `count` entries of `colors` zeroed planes of `size` samples (16-bit) or
  * bytes. Null when `count` or `size` is negative or memory runs out. */
-ZT_EXPORT _LINE_ORDERING_DATA *XVAlloc_N_LineOrderingData(int32_t count, int32_t size, int32_t colors,
-                                                           int8_t is16bit);
+ZT_EXPORT _LINE_ORDERING_DATA *XVAlloc_N_LineOrderingData(int32_t count, int32_t size, int32_t colors, int8_t is16bit);
 ZT_EXPORT int32_t XVFree_N_LineOrderingData(_LINE_ORDERING_DATA *array, int32_t count);
 ZT_EXPORT uint8_t **XVGetByteData_LineOrdering(_LINE_ORDERING_DATA *entry);
 ZT_EXPORT uint16_t **XVGet16bitData_LineOrdering(_LINE_ORDERING_DATA *entry);

@@ -25,12 +25,12 @@ typedef enum COMPRESSION_TYPE {
 
 /* One print layer of a page, built by the page driver from its layer table. */
 typedef struct LAYER_INFO {
-    uint8_t bColor;        /* 1: prints the colour planes K, Y, C, M */
-    int32_t iWhitePlane1;  /* first white plane of the halftoned line, -1 none */
-    int32_t iWhitePlane2;  /* second white plane, -1 none */
-    int32_t iWhitePasses;  /* 2 when the row names two white planes, else 0 */
+    uint8_t bColor;       /* 1: prints the colour planes K, Y, C, M */
+    int32_t iWhitePlane1; /* first white plane of the halftoned line, -1 none */
+    int32_t iWhitePlane2; /* second white plane, -1 none */
+    int32_t iWhitePasses; /* 2 when the row names two white planes, else 0 */
     int32_t iRepeat;
-    int32_t iWhiteStep;    /* 0..4 */
+    int32_t iWhiteStep; /* 0..4 */
 } LAYER_INFO;
 
 /* Band header, laid out as the BMP information header. The pipeline reads
@@ -57,18 +57,18 @@ static_assert(sizeof(BAND_INFO) == 40, "band header is 40 bytes");
  * temporary files; pad4 asks for zero bytes up to a multiple of four; flush
  * (no data) asks to append temporary file `index` to the output.
  * Negative on failure. */
-typedef int32_t (*SENDDATA_PROC)(const uint8_t *data, int32_t length, void *param, int8_t pad4,
-                                 int32_t index, int8_t flush);
+typedef int32_t (*SENDDATA_PROC)(const uint8_t *data, int32_t length, void *param, int8_t pad4, int32_t index,
+                                 int8_t flush);
 
 /* One image line split into planes (K, Y, C, M, then white). */
 typedef struct _LINE_ORDERING_DATA {
     int32_t iColorNum;
-    uint8_t **ppByteData;    /* byte planes; null in a 16-bit entry */
-    int32_t iDataSize;       /* samples (16-bit) or bytes per plane */
-    uint8_t bNULL;           /* blank line */
-    uint8_t bInvalid;        /* not an output line yet */
+    uint8_t **ppByteData; /* byte planes; null in a 16-bit entry */
+    int32_t iDataSize;    /* samples (16-bit) or bytes per plane */
+    uint8_t bNULL;        /* blank line */
+    uint8_t bInvalid;     /* not an output line yet */
     uint8_t b16bit;
-    uint16_t **pp16bitData;  /* 16-bit planes; null in a byte entry */
+    uint16_t **pp16bitData; /* 16-bit planes; null in a byte entry */
 } _LINE_ORDERING_DATA;
 
 typedef struct _POINT_ORDERING_DATA {

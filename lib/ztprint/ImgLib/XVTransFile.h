@@ -19,8 +19,8 @@
 #include "zt_export.h"
 
 enum {
-    XV_ERR_TRANS_OPEN = -851,        /* file cannot be opened */
-    XV_ERR_TRANS_HEADER = -852,      /* no file header */
+    XV_ERR_TRANS_OPEN = -851,   /* file cannot be opened */
+    XV_ERR_TRANS_HEADER = -852, /* no file header */
     XV_ERR_TRANS_MEMORY = -853,
     XV_ERR_TRANS_LINE_RECORD = -855, /* short or wrong line record */
     XV_ERR_TRANS_DATA_RECORD = -856, /* short or wrong data record head */
@@ -31,7 +31,7 @@ enum {
 
     XV_ERR_MAKE_TRANS_OUTPUT = -871,
     XV_ERR_MAKE_TRANS_MEMORY = -872,
-    XV_ERR_MAKE_TRANS_RANGE = -873,  /* width or line number past 16 bits */
+    XV_ERR_MAKE_TRANS_RANGE = -873, /* width or line number past 16 bits */
     XV_ERR_MAKE_TRANS_CLOSE = -874,
     XV_ERR_MAKE_TRANS_BAND_WIDTH = -875,
     XV_ERR_MAKE_TRANS_HANDLE = -876,
@@ -70,9 +70,9 @@ int32_t XVApplyTransFileW(uint16_t **planes, const uint8_t *mask, int32_t count,
 /* Writer. The output is the callback of the pipeline's first command writer
  * (its parameter and output index with it); a null callback writes nothing.
  * Returns the handle, or the all-ones value with *err set. */
-ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC send, void *sendParam,
-                                                                   int32_t index, int32_t width, int32_t format,
-                                                                   int32_t platen, uint32_t *err);
+ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC send, void *sendParam, int32_t index,
+                                                                   int32_t width, int32_t format, int32_t platen,
+                                                                   uint32_t *err);
 /* The same on a command writer of the pipeline (its callback, parameter and
  * output index); null writes nothing, the all-ones writer gives -871. */
 typedef struct _SENDCMD_PARAM _SENDCMD_PARAM;

@@ -10,9 +10,9 @@ struct _APPLY_TRANS_FILE_PARAM {
     int32_t currentLine; /* -1 before the first record, INT32_MAX past the end */
     int32_t spare;
     int32_t width;
-    uint8_t *line;       /* the decoded line */
-    uint8_t *packed;     /* the record's bytes: PackBits is never decoded in place */
-    int32_t failed;      /* a broken file stays broken */
+    uint8_t *line;   /* the decoded line */
+    uint8_t *packed; /* the record's bytes: PackBits is never decoded in place */
+    int32_t failed;  /* a broken file stays broken */
 };
 
 namespace {

@@ -8,8 +8,8 @@ struct _MAKE_TRANS_FILE_PARAM {
     SENDDATA_PROC send; /* null: nothing is written */
     void *sendParam;
     int32_t index;
-    uint8_t *line;      /* mask values of one row */
-    uint8_t *packed;    /* PackBits of one row's span */
+    uint8_t *line;   /* mask values of one row */
+    uint8_t *packed; /* PackBits of one row's span */
     int32_t width;
 };
 
@@ -64,8 +64,7 @@ size_t Pack(const uint8_t *src, size_t n, uint8_t *dst)
             continue;
         }
         const size_t begin = i;
-        while (i < n && i - begin < 128 &&
-               !(n - i >= 3 && src[i] == src[i + 1] && src[i] == src[i + 2]))
+        while (i < n && i - begin < 128 && !(n - i >= 3 && src[i] == src[i + 1] && src[i] == src[i + 2]))
             ++i;
         dst[o++] = static_cast<uint8_t>(i - begin - 1);
         std::memcpy(dst + o, src + begin, i - begin);
@@ -77,8 +76,7 @@ size_t Pack(const uint8_t *src, size_t n, uint8_t *dst)
 } // namespace
 
 _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC send, void *sendParam, int32_t index,
-                                                         int32_t width, int32_t format, int32_t platen,
-                                                         uint32_t *err)
+                                                         int32_t width, int32_t format, int32_t platen, uint32_t *err)
 {
     uint32_t dummy;
     if (!err)
@@ -119,8 +117,8 @@ _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC send, voi
     return w;
 }
 
-_MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *writer, int32_t width,
-                                                         int32_t format, int32_t platen, uint32_t *err)
+_MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *writer, int32_t width, int32_t format,
+                                                         int32_t platen, uint32_t *err)
 {
     if (writer == reinterpret_cast<const _SENDCMD_PARAM *>(intptr_t{-1})) {
         if (err)
@@ -129,12 +127,10 @@ _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *w
     }
     if (!writer)
         return OpenXVMakeTransFileParamToOutput(nullptr, nullptr, 0, width, format, platen, err);
-    return OpenXVMakeTransFileParamToOutput(writer->send, writer->sendParam, writer->index, width, format, platen,
-                                            err);
+    return OpenXVMakeTransFileParamToOutput(writer->send, writer->sendParam, writer->index, width, format, platen, err);
 }
 
-int32_t XVMakeTransFile(_MAKE_TRANS_FILE_PARAM *w, const uint8_t *rgb, const BAND_INFO *band,
-                        unsigned long firstLine)
+int32_t XVMakeTransFile(_MAKE_TRANS_FILE_PARAM *w, const uint8_t *rgb, const BAND_INFO *band, unsigned long firstLine)
 {
     if (!Valid(w))
         return XV_ERR_MAKE_TRANS_HANDLE;

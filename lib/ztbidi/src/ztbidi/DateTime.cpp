@@ -23,9 +23,7 @@ SystemTimePoint convert_to_system_clock_from_printer_clock(int32_t seconds) {
   return printer_base_time() + std::chrono::microseconds(int64_t(seconds) * 1000000);
 }
 
-DateTime DateTime::From(SystemTimePoint t) {
-  return DateTime{convert_to_printer_clock_from_system_clock(t)};
-}
+DateTime DateTime::From(SystemTimePoint t) { return DateTime{convert_to_printer_clock_from_system_clock(t)}; }
 
 DateTime DateTime::From(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};

@@ -10,8 +10,7 @@ const char* ErrorCodeToString(ErrorCode) { return kErrorText; }
 
 Error::Error(ErrorCode c) : Error(static_cast<int32_t>(c), nullptr, 0) {}
 Error::Error(ErrorCode c, const char* m) : Error(static_cast<int32_t>(c), m, 0) {}
-Error::Error(int32_t rawCode, const char* m, int)
-    : std::runtime_error(kErrorText), code(rawCode), message(m) {}
+Error::Error(int32_t rawCode, const char* m, int) : std::runtime_error(kErrorText), code(rawCode), message(m) {}
 
 #define ZT_ERROR_FACTORY(name) \
   Error Error::name(const char* m) { return Error(ErrorCode::name, m); }
@@ -30,9 +29,7 @@ ZT_ERROR_FACTORY(CommunicationError)
 ZT_ERROR_FACTORY(Unknown)
 #undef ZT_ERROR_FACTORY
 
-Error Error::FromResponseCode(uint32_t responseCode) {
-  return Error(static_cast<int32_t>(responseCode), nullptr, 0);
-}
+Error Error::FromResponseCode(uint32_t responseCode) { return Error(static_cast<int32_t>(responseCode), nullptr, 0); }
 
 void Error::VerifyArgument(bool condition) {
   if (!condition) throw Error(ErrorCode::InvalidArgument);

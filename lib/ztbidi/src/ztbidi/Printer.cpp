@@ -16,8 +16,7 @@ std::unique_ptr<SystemPrinter> SystemPrinter::FromName(std::string_view queueNam
 
 std::unique_ptr<SystemPrinter> SystemPrinter::FromNetworkAddress(std::string_view address) {
   std::string host(address);
-  return std::make_unique<SystemPrinter>(
-      [host] { return communications::CreateConnectorFromNetworkAddress(host); });
+  return std::make_unique<SystemPrinter>([host] { return communications::CreateConnectorFromNetworkAddress(host); });
 }
 
 }  // namespace ZtBidi

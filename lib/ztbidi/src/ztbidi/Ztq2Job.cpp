@@ -43,8 +43,8 @@ void AppendCommand(std::vector<uint8_t>& out, const Command& c) {
 }
 
 template <typename Commands, typename GetCommand>
-std::vector<uint8_t> SerializeJob(const JobStart& start, const Commands& commands, const JobEnd& end,
-                                  ModelCode model, GetCommand get) {
+std::vector<uint8_t> SerializeJob(const JobStart& start, const Commands& commands, const JobEnd& end, ModelCode model,
+                                  GetCommand get) {
   const ModelParams& p = ModelParamsFor(model);
   std::vector<uint8_t> out;
   out.reserve(p.reserveSize);
@@ -66,10 +66,10 @@ std::vector<uint8_t> SerializeJob(const JobStart& start, const Commands& command
 }  // namespace
 
 const std::map<ModelCode, ModelParams> kModelParams = {
-    {ModelCode::Unknown, kDefaultParams},      {ModelCode::ZTQ510, kDefaultParams},
-    {ModelCode::ZTQ2xx, kSiblingParams},       {ModelCode::ZTQlux, kSiblingParams},
-    {ModelCode::ZTQ880, kSiblingParams},       {ModelCode::ZTQ880QMTV, kSiblingParams},
-    {ModelCode::ZTQ8JETNODE, kSiblingParams},  {ModelCode::ZTQ880PLD, kSiblingParams},
+    {ModelCode::Unknown, kDefaultParams},     {ModelCode::ZTQ510, kDefaultParams},
+    {ModelCode::ZTQ2xx, kSiblingParams},      {ModelCode::ZTQlux, kSiblingParams},
+    {ModelCode::ZTQ880, kSiblingParams},      {ModelCode::ZTQ880QMTV, kSiblingParams},
+    {ModelCode::ZTQ8JETNODE, kSiblingParams}, {ModelCode::ZTQ880PLD, kSiblingParams},
     {ModelCode::ZTQ880WHD, kSiblingParams},
 };
 
@@ -113,8 +113,7 @@ std::vector<uint8_t> Ztq2Job::Serialize(std::unique_ptr<communications::Connecto
 }
 
 std::vector<uint8_t> Ztq2RequestJob::Serialize(ModelCode model) const {
-  return SerializeJob(start, commands, end, model,
-                      [](const RequestCommand& c) -> const Command& { return c.command; });
+  return SerializeJob(start, commands, end, model, [](const RequestCommand& c) -> const Command& { return c.command; });
 }
 
 std::vector<uint8_t> Ztq2RequestJob::Serialize(std::unique_ptr<communications::Connector>& connector) const {

@@ -32,8 +32,7 @@ void ReadUntilAnswered(const Ztq2RequestJob& job, ReadOne readOne) {
 
 }  // namespace
 
-ZtqJobClient::ZtqJobClient(std::unique_ptr<communications::Connector> connector)
-    : connector_(std::move(connector)) {}
+ZtqJobClient::ZtqJobClient(std::unique_ptr<communications::Connector> connector) : connector_(std::move(connector)) {}
 
 size_t ZtqJobClient::MaxPacketSize() {
   size_t n = connector_->MaxPacketSize();

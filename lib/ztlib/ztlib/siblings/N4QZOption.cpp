@@ -7,7 +7,8 @@ namespace {
 
 using ztsib::Fields;
 
-Fields FieldsOf(const _N4QZ_OPTION &o) {
+Fields FieldsOf(const _N4QZ_OPTION &o)
+{
     Fields f;
     ztsib::CommonFields(f, o);
     f.optionFlag = o.byOptionFlag;
@@ -28,10 +29,12 @@ Fields FieldsOf(const _N4QZ_OPTION &o) {
     return f;
 }
 
-void ModifyRecord(_N4QZ_OPTION &o) {
+void ModifyRecord(_N4QZ_OPTION &o)
+{
     // bySpare1 follows the resolution, bySpare3 the choke.
     if (o.byInk == 2) {
-        if (o.bySpare1) o.bySpare3 = 0;
+        if (o.bySpare1)
+            o.bySpare3 = 0;
     } else {
         o.byChoke = 0;
         o.bySpare1 = 0;
@@ -42,7 +45,8 @@ void ModifyRecord(_N4QZ_OPTION &o) {
         o.byInkVolume = 10;
         o.byDoublePrint = 0;
     }
-    if (o.byInk == 0 || o.byInk == 3) ztsib::ClearTransparentColour(o);
+    if (o.byInk == 0 || o.byInk == 3)
+        ztsib::ClearTransparentColour(o);
     if (o.byResolution != 1 && o.byResolution != 4) {
         o.bUniDirection = 0;
         o.byDoublePrint = 0;
@@ -50,6 +54,6 @@ void ModifyRecord(_N4QZ_OPTION &o) {
     }
 }
 
-}  // namespace
+} // namespace
 
 ZTSIB_EXPORTS(N4QZ, ztsib::Model::N4QZ)

@@ -10,36 +10,43 @@ const int kRollTime[3] = {5, 6, 8};
 // The first five rows (resolutions 0..4) of the ZTQ510 time tables.
 const int kColourTime[5] = {2, 4, 3, 2, 4};
 const int kWhiteTime[5][14] = {
-    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
-    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
-    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
-    {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
+    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
+    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}, {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
     {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
 };
 
 // The ZTQ510 garment scheme; `flat` chooses the table whose every column is
 // the row's colour time.
-int GarmentTime(const Fields &f, bool flat) {
+int GarmentTime(const Fields &f, bool flat)
+{
     const unsigned whiteIndex = f.divide ? 0 : static_cast<unsigned>(f.highlight);
     int w = flat ? At(kColourTime, f.resolution) : At(At(kWhiteTime, f.resolution), whiteIndex);
-    if (flat && f.multiple && f.ink == 1) w *= 2;
+    if (flat && f.multiple && f.ink == 1)
+        w *= 2;
     int c = At(kColourTime, f.resolution);
-    if (f.multiple) c *= 2;
+    if (f.multiple)
+        c *= 2;
     switch (f.ink) {
     case 1:
         return f.divide ? 2 * w : w;
     case 2:
-        if (f.pause && f.divide) return c + 2 * w;
-        if (!f.pause && !f.divide) return w > c ? w : c;
+        if (f.pause && f.divide)
+            return c + 2 * w;
+        if (!f.pause && !f.divide)
+            return w > c ? w : c;
         return w + c;
     default:
         return c;
     }
 }
 
-int FilmSheetTime(const Fields &f) { return f.multiple ? 16 : f.resolution == 4 ? 8 : 4; }
+int FilmSheetTime(const Fields &f)
+{
+    return f.multiple ? 16 : f.resolution == 4 ? 8 : 4;
+}
 
-int Ztq950Time(const Fields &f) {
+int Ztq950Time(const Fields &f)
+{
     const int base = f.doubling ? 8 : 4;
     const int level = f.level < 2 ? f.level : 2;
     switch (f.ink) {
@@ -52,36 +59,48 @@ int Ztq950Time(const Fields &f) {
     }
 }
 
-}  // namespace
+} // namespace
 
-int Whiteness(Model m, const Fields &f) {
-    if (!WhiteUsed(f)) return 0;
+int Whiteness(Model m, const Fields &f)
+{
+    if (!WhiteUsed(f))
+        return 0;
     bool film;
     switch (m) {
-    case Model::ZTQ950HM: film = false; break;
-    case Model::N4QZ: film = FilmBit(f); break;
-    default: film = f.method != 0 || FilmBit(f); break;
+    case Model::ZTQ950HM:
+        film = false;
+        break;
+    case Model::N4QZ:
+        film = FilmBit(f);
+        break;
+    default:
+        film = f.method != 0 || FilmBit(f);
+        break;
     }
     const unsigned h = static_cast<unsigned>(f.highlight);
     return film ? At(kWhitenessFilm, h) : At(kWhitenessNormal, h);
 }
 
-int PrintTime(Model m, const Fields &f) {
+int PrintTime(Model m, const Fields &f)
+{
     switch (m) {
     case Model::ZTQ950HM:
         return Ztq950Time(f);
     case Model::N4QZ:
         return GarmentTime(f, f.mode != 0);
     case Model::ZTQlux:
-        if (f.method == 1) return At(kRollTime, static_cast<unsigned>(f.quality));
-        if (f.method != 0) return FilmSheetTime(f);
+        if (f.method == 1)
+            return At(kRollTime, static_cast<unsigned>(f.quality));
+        if (f.method != 0)
+            return FilmSheetTime(f);
         return GarmentTime(f, FilmBit(f));
     default:
         return f.method != 0 ? FilmSheetTime(f) : GarmentTime(f, FilmBit(f));
     }
 }
 
-int PrintTimeDisp(Model m, const Fields &f, int setupMode) {
+int PrintTimeDisp(Model m, const Fields &f, int setupMode)
+{
     const int t = PrintTime(m, f);
     int result;
     if (m == Model::ZTQ950HM) {
@@ -89,19 +108,23 @@ int PrintTimeDisp(Model m, const Fields &f, int setupMode) {
     } else if (m == Model::ZTQlux) {
         // As the ZTQ510's, the doubling taken before the divisions.
         int factor = (f.method == 2 && f.resolution == 1 && !f.multiple) ? 15 : 10;
-        if (f.method == 0 && f.fastMode) factor -= 1;
+        if (f.method == 0 && f.fastMode)
+            factor -= 1;
         int v = t * factor * 100;
-        if (f.uniDirection) v *= 2;
+        if (f.uniDirection)
+            v *= 2;
         return f.method == 1 ? (v / 10) / 6 : (v / 10) / 4;
     } else {
         const int d = t * 25;
         int factor = 10;
         const bool garment = m == Model::N4QZ || f.method == 0;
-        if (!garment && f.resolution == 1 && !f.multiple) factor = 15;
-        if (garment && f.resolution == 4) factor = (setupMode & 4) ? 15 : 14;
+        if (!garment && f.resolution == 1 && !f.multiple)
+            factor = 15;
+        if (garment && f.resolution == 4)
+            factor = (setupMode & 4) ? 15 : 14;
         result = f.multiple ? (d - 200) * factor / 10 + 200 : d * factor / 10;
     }
     return f.uniDirection ? 2 * result : result;
 }
 
-}  // namespace ztsib
+} // namespace ztsib

@@ -27,9 +27,8 @@ const PlatenRow kPlatensZtq8[7] = {
 };
 // ZTQlux: 1/100 inch.
 const PlatenRow kPlatensLux[5] = {
-    {"16x21", {}, 1600, 2100, -100, -100}, {"16x18", {}, 1600, 1800, -100, -100},
-    {"14x16", {}, 1400, 1600, 0, 0},       {"10x12", {}, 1000, 1200, 200, 200},
-    {"7 x 8", {}, 700, 800, 350, 300},
+    {"16x21", {}, 1600, 2100, -100, -100}, {"16x18", {}, 1600, 1800, -100, -100}, {"14x16", {}, 1400, 1600, 0, 0},
+    {"10x12", {}, 1000, 1200, 200, 200},   {"7 x 8", {}, 700, 800, 350, 300},
 };
 // N4QZ: the ZTQ8 rows with a larger first platen.
 const PlatenRow kPlatensN4qz[7] = {
@@ -41,26 +40,34 @@ const PlatenRow kPlatensN4qz[7] = {
 
 const int32_t kMaskValues[6] = {20, 0, 10, 20, 30, 40};
 
-const PlatenRow &PlatenOf(Model m, int index) {
+const PlatenRow &PlatenOf(Model m, int index)
+{
     const unsigned i = static_cast<unsigned>(index);
     switch (m) {
-    case Model::ZTQlux: return At(kPlatensLux, i);
-    case Model::N4QZ: return At(kPlatensN4qz, i);
-    default: return At(kPlatensZtq8, i);
+    case Model::ZTQlux:
+        return At(kPlatensLux, i);
+    case Model::N4QZ:
+        return At(kPlatensN4qz, i);
+    default:
+        return At(kPlatensZtq8, i);
     }
 }
 
-void CopyText(char *dst, size_t dstSize, const char *src, size_t srcSize) {
+void CopyText(char *dst, size_t dstSize, const char *src, size_t srcSize)
+{
     size_t n = strnlen(src, srcSize);
-    if (n > dstSize - 1) n = dstSize - 1;
+    if (n > dstSize - 1)
+        n = dstSize - 1;
     std::memcpy(dst, src, n);
     std::memset(dst + n, 0, dstSize - n);
 }
 
-void FillEnvironment(Model m, ENVIRON_DATA *env, const Fields &f) {
+void FillEnvironment(Model m, ENVIRON_DATA *env, const Fields &f)
+{
     std::memset(env, 0, sizeof *env);
     env->byKind = static_cast<uint8_t>(f.reserved1 & 0xFF);
-    if (env->byKind == 0) env->byKind = 4;
+    if (env->byKind == 0)
+        env->byKind = 4;
     if (env->byKind == 3) {
         env->uiVersion[0] = 0xFFFFFFFFu;
         env->uiVersion[1] = 0;
@@ -73,9 +80,10 @@ void FillEnvironment(Model m, ENVIRON_DATA *env, const Fields &f) {
     ZTQ_SUB_OptionToEnvironData(env, ModelBit(m));
 }
 
-}  // namespace
+} // namespace
 
-void ToPrintInfo(Model m, PRINT_INFO *out, const Fields &f) {
+void ToPrintInfo(Model m, PRINT_INFO *out, const Fields &f)
+{
     unsigned char *p = reinterpret_cast<unsigned char *>(out);
     const size_t after = offsetof(PRINT_INFO, iCopies) + sizeof out->iCopies;
     std::memset(p + after, 0, sizeof *out - after);
@@ -95,7 +103,8 @@ void ToPrintInfo(Model m, PRINT_INFO *out, const Fields &f) {
     out->iQuality = f.method == 0 ? 0 : f.quality + 1;
 }
 
-void ToOutputInfo(Model m, OUTPUT_INFO *out, int8_t toFile, const Fields &f) {
+void ToOutputInfo(Model m, OUTPUT_INFO *out, int8_t toFile, const Fields &f)
+{
     unsigned char *p = reinterpret_cast<unsigned char *>(out);
     const size_t from = offsetof(OUTPUT_INFO, bAutoSetting);
     std::memset(p + from, 0, sizeof *out - from);
@@ -121,7 +130,7 @@ void ToOutputInfo(Model m, OUTPUT_INFO *out, int8_t toFile, const Fields &f) {
     out->bWhiteScale = 1;
     out->bEcoMode = f.ecoMode;
     out->bFastMode = f.fastMode;
-    out->iWhitenessNonBleed = out->iWhiteness;  // no white enhancement in these models
+    out->iWhitenessNonBleed = out->iWhiteness; // no white enhancement in these models
     out->fWhiteFactor = f.method == 0 ? 0.88f : 0.95f;
     out->bTransColor = f.transColor;
     out->colorTrans = f.colorTrans;
@@ -133,7 +142,8 @@ void ToOutputInfo(Model m, OUTPUT_INFO *out, int8_t toFile, const Fields &f) {
     out->iPauseSpan = f.pauseSpan;
     out->bDivide = f.divide;
     out->iDivideSpan = f.divideSpan;
-    for (int i = 0; i < 4; ++i) out->iBalance[i] = f.balance[i];
+    for (int i = 0; i < 4; ++i)
+        out->iBalance[i] = f.balance[i];
     out->iInkVolumeIndex = 10 - f.inkVolume;
     out->iSpare4 = 1;
     out->iTransLayer = f.transLayer;
@@ -141,4 +151,4 @@ void ToOutputInfo(Model m, OUTPUT_INFO *out, int8_t toFile, const Fields &f) {
     FillEnvironment(m, &out->EnvironData, f);
 }
 
-}  // namespace ztsib
+} // namespace ztsib

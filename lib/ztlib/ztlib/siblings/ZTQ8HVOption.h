@@ -15,13 +15,13 @@ typedef struct _ZTQ8HV_OPTION {
     char szFileName[260];
     uint32_t uiCopies;
     char szJobName[128];
-    uint8_t byPrintMethod;  /* 0 garment, 2 cut-sheet film */
+    uint8_t byPrintMethod; /* 0 garment, 2 cut-sheet film */
     uint8_t byPlatenSize;
     uint8_t byOptionFlag;
-    uint8_t byOptionValue;  /* 0..7 */
+    uint8_t byOptionValue; /* 0..7 */
     uint8_t byInk;
     uint8_t byOption1;
-    uint8_t byWhiteOption;  /* 0..1 */
+    uint8_t byWhiteOption; /* 0..1 */
     uint8_t byOption3;
     uint8_t byResolution;
     uint8_t bySpare1;
@@ -36,7 +36,7 @@ typedef struct _ZTQ8HV_OPTION {
     int8_t bMaterialBlack;
     int8_t bMultiple;
     int8_t bTransColor;
-    uint32_t colorTrans;  /* 0x00BBGGRR */
+    uint32_t colorTrans; /* 0x00BBGGRR */
     uint8_t byTolerance;
     uint8_t byMinWhite;
     uint8_t byChoke;
@@ -48,13 +48,13 @@ typedef struct _ZTQ8HV_OPTION {
     int32_t iMagentaBalance;
     int32_t iYellowBalance;
     int32_t iBlackBalance;
-    int32_t iExtraBalance1;  /* the model's two additional inks, -5..5 */
+    int32_t iExtraBalance1; /* the model's two additional inks, -5..5 */
     int32_t iExtraBalance2;
     int8_t bUniDirection;
     uint8_t byTransLayer;
     char szTransFile[260];
-    uint32_t uiReserved1;  /* 0x00010000 choke range 4..14, 0x00020000 film rules, low byte environment kind */
-    uint32_t uiReserved2;  /* version word of the environment record */
+    uint32_t uiReserved1; /* 0x00010000 choke range 4..14, 0x00020000 film rules, low byte environment kind */
+    uint32_t uiReserved2; /* version word of the environment record */
     uint32_t uiReserved3;
     uint32_t uiReserved4;
 } _ZTQ8HV_OPTION;

@@ -7,8 +7,8 @@ namespace {
 
 using ztsib::Fields;
 
-template <typename O>
-Fields Ztq8Fields(const O &o) {
+template <typename O> Fields Ztq8Fields(const O &o)
+{
     Fields f;
     ztsib::CommonFields(f, o);
     f.method = o.byPrintMethod;
@@ -25,9 +25,13 @@ Fields Ztq8Fields(const O &o) {
     return f;
 }
 
-Fields FieldsOf(const _ZTQ8_OPTION &o) { return Ztq8Fields(o); }
+Fields FieldsOf(const _ZTQ8_OPTION &o)
+{
+    return Ztq8Fields(o);
+}
 
-Fields FieldsOf(const _ZTQ8HV_OPTION &o) {
+Fields FieldsOf(const _ZTQ8HV_OPTION &o)
+{
     Fields f = Ztq8Fields(o);
     f.option1 = o.byOption1;
     f.option3 = o.byOption3;
@@ -37,8 +41,8 @@ Fields FieldsOf(const _ZTQ8HV_OPTION &o) {
     return f;
 }
 
-template <typename O>
-void Ztq8Modify(O &o) {
+template <typename O> void Ztq8Modify(O &o)
+{
     const bool garment = o.byPrintMethod == 0;
     const bool filmBit = (o.uiReserved1 & ztsib::kFilmRulesBit) != 0;
     if (o.byInk == 2) {
@@ -60,7 +64,8 @@ void Ztq8Modify(O &o) {
         }
     }
     if (!garment) {
-        if (o.byResolution != 1 && o.byResolution != 4) o.byResolution = 1;
+        if (o.byResolution != 1 && o.byResolution != 4)
+            o.byResolution = 1;
         o.byDoublePrint = 0;
         o.bDivide = 0;
         o.bPause = 0;
@@ -68,7 +73,8 @@ void Ztq8Modify(O &o) {
         o.byOptionFlag = 1;
         o.byOptionValue = 18;
     }
-    if ((!garment || filmBit) && o.byInk != 1 && o.byInk != 2) ztsib::ClearTransparentColour(o);
+    if ((!garment || filmBit) && o.byInk != 1 && o.byInk != 2)
+        ztsib::ClearTransparentColour(o);
     if (o.byResolution != 1 && o.byResolution != 4) {
         o.bPause = 0;
         o.bMultiple = 0;
@@ -78,22 +84,30 @@ void Ztq8Modify(O &o) {
     }
 }
 
-void ModifyRecord(_ZTQ8_OPTION &o) { Ztq8Modify(o); }
+void ModifyRecord(_ZTQ8_OPTION &o)
+{
+    Ztq8Modify(o);
+}
 
-void ModifyRecord(_ZTQ8HV_OPTION &o) {
+void ModifyRecord(_ZTQ8HV_OPTION &o)
+{
     Ztq8Modify(o);
     // Its first spare byte follows the resolution, its second the choke.
-    if (o.byInk != 2) o.bySpare2 = 0;
+    if (o.byInk != 2)
+        o.bySpare2 = 0;
     if (o.byOption1 == 0) {
         o.byOption3 = 0;
         o.bySpare2 = 0;
     }
-    if (o.bySpare1) o.bySpare2 = 0;
-    if (o.byInk == 1 || o.byInk == 3) o.byOption1 = 0;
-    if (o.byPrintMethod != 0) o.bySpare2 = 0;
+    if (o.bySpare1)
+        o.bySpare2 = 0;
+    if (o.byInk == 1 || o.byInk == 3)
+        o.byOption1 = 0;
+    if (o.byPrintMethod != 0)
+        o.bySpare2 = 0;
 }
 
-}  // namespace
+} // namespace
 
 ZTSIB_EXPORTS(ZTQ8, ztsib::Model::ZTQ8)
 ZTSIB_EXPORTS(ZTQ8HV, ztsib::Model::ZTQ8HV)

@@ -6,7 +6,8 @@ namespace {
 
 using ztsib::Fields;
 
-Fields FieldsOf(const _ZTQ950HM_OPTION &o) {
+Fields FieldsOf(const _ZTQ950HM_OPTION &o)
+{
     Fields f;
     ztsib::CommonFields(f, o);
     f.level = o.byLevel;
@@ -17,7 +18,8 @@ Fields FieldsOf(const _ZTQ950HM_OPTION &o) {
     return f;
 }
 
-void ModifyRecord(_ZTQ950HM_OPTION &o) {
+void ModifyRecord(_ZTQ950HM_OPTION &o)
+{
     const bool filmBit = (o.uiReserved1 & ztsib::kFilmRulesBit) != 0;
     if (o.byInk != 2) {
         o.byChoke = 0;
@@ -32,10 +34,11 @@ void ModifyRecord(_ZTQ950HM_OPTION &o) {
         ztsib::ClearTransparentColour(o);
         o.bySpare2 = 1;
         o.byDoubling = o.byLevel == 2 ? 1 : 0;
-        if (o.byLevel == 0) o.byLevel = 1;
+        if (o.byLevel == 0)
+            o.byLevel = 1;
     }
 }
 
-}  // namespace
+} // namespace
 
 ZTSIB_EXPORTS(ZTQ950HM, ztsib::Model::ZTQ950HM)

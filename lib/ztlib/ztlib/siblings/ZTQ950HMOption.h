@@ -19,17 +19,17 @@ typedef struct _ZTQ950HM_OPTION {
     uint8_t byInk;
     uint8_t bySpare1;
     uint8_t bySpare2;
-    uint8_t byLevel;        /* 0..2 */
+    uint8_t byLevel; /* 0..2 */
     uint8_t byOptionFlag;
-    uint8_t byOptionValue;  /* 1..20 with the flag */
+    uint8_t byOptionValue; /* 1..20 with the flag */
     uint8_t byHighlight;
     uint8_t byMask;
     uint8_t byInkVolume;
-    uint8_t byDoublePrint;  /* 0..2 */
+    uint8_t byDoublePrint; /* 0..2 */
     uint8_t byOption;
     uint8_t byDoubling;
     int8_t bTransColor;
-    uint32_t colorTrans;  /* 0x00BBGGRR */
+    uint32_t colorTrans; /* 0x00BBGGRR */
     uint8_t byTolerance;
     uint8_t byMinWhite;
     uint8_t byChoke;
@@ -44,8 +44,8 @@ typedef struct _ZTQ950HM_OPTION {
     uint8_t byTransLayer;
     char szTransFile[260];
     int32_t iOptionWord;  /* 100..400 with the flag */
-    uint32_t uiReserved1;  /* 0x00010000 choke range 4..14, 0x00020000 film rules, low byte environment kind */
-    uint32_t uiReserved2;  /* version word of the environment record */
+    uint32_t uiReserved1; /* 0x00010000 choke range 4..14, 0x00020000 film rules, low byte environment kind */
+    uint32_t uiReserved2; /* version word of the environment record */
     uint32_t uiReserved3;
     uint32_t uiReserved4;
 } _ZTQ950HM_OPTION;
@@ -65,6 +65,7 @@ ZT_API int ZTQ950HM_GetWhiteness(_ZTQ950HM_OPTION opt);
 ZT_API int ZTQ950HM_GetPrintTime(_ZTQ950HM_OPTION opt);
 ZT_API int ZTQ950HM_GetPrintTimeDisp(_ZTQ950HM_OPTION opt);
 ZT_API ZTQ950HM_PRINT_INFO *ZTQ950HM_OptionToPrintInfo(ZTQ950HM_PRINT_INFO *out, _ZTQ950HM_OPTION opt);
-ZT_API ZTQ950HM_OUTPUT_INFO *ZTQ950HM_OptionToOutputInfo(ZTQ950HM_OUTPUT_INFO *out, int8_t toFile, _ZTQ950HM_OPTION opt);
+ZT_API ZTQ950HM_OUTPUT_INFO *ZTQ950HM_OptionToOutputInfo(ZTQ950HM_OUTPUT_INFO *out, int8_t toFile,
+                                                         _ZTQ950HM_OPTION opt);
 
 #endif

@@ -7,7 +7,8 @@ namespace {
 
 using ztsib::Fields;
 
-Fields FieldsOf(const _ZTQlux_OPTION &o) {
+Fields FieldsOf(const _ZTQlux_OPTION &o)
+{
     Fields f;
     ztsib::CommonFields(f, o);
     f.method = o.byPrintMethod;
@@ -25,7 +26,8 @@ Fields FieldsOf(const _ZTQlux_OPTION &o) {
     return f;
 }
 
-void ModifyRecord(_ZTQlux_OPTION &o) {
+void ModifyRecord(_ZTQlux_OPTION &o)
+{
     const bool garment = o.byPrintMethod == 0;
     const bool filmBit = (o.uiReserved1 & ztsib::kFilmRulesBit) != 0;
     if (o.byInk == 2) {
@@ -72,6 +74,6 @@ void ModifyRecord(_ZTQlux_OPTION &o) {
     }
 }
 
-}  // namespace
+} // namespace
 
 ZTSIB_EXPORTS(ZTQlux, ztsib::Model::ZTQlux)

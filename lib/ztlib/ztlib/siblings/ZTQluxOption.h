@@ -15,13 +15,13 @@ typedef struct _ZTQlux_OPTION {
     char szFileName[260];
     uint32_t uiCopies;
     char szJobName[128];
-    uint8_t byPrintMethod;  /* 0 garment, 1 roll film, 2 cut-sheet film */
+    uint8_t byPrintMethod; /* 0 garment, 1 roll film, 2 cut-sheet film */
     uint8_t byPlatenSize;
     uint8_t byInk;
-    uint8_t byWhiteOption;  /* 0..1 */
+    uint8_t byWhiteOption; /* 0..1 */
     uint8_t byResolution;
     int8_t bEcoMode;
-    uint8_t byQuality;      /* 0..2 */
+    uint8_t byQuality; /* 0..2 */
     uint8_t byHighlight;
     uint8_t byMask;
     uint8_t byInkVolume;
@@ -34,7 +34,7 @@ typedef struct _ZTQlux_OPTION {
     int8_t bMaterialBlack;
     int8_t bMultiple;
     int8_t bTransColor;
-    uint32_t colorTrans;  /* 0x00BBGGRR */
+    uint32_t colorTrans; /* 0x00BBGGRR */
     uint8_t byTolerance;
     uint8_t byMinWhite;
     uint8_t byChoke;
@@ -48,8 +48,8 @@ typedef struct _ZTQlux_OPTION {
     int8_t bUniDirection;
     uint8_t byTransLayer;
     char szTransFile[260];
-    uint32_t uiReserved1;  /* 0x00010000 choke range 4..14, 0x00020000 film rules, low byte environment kind */
-    uint32_t uiReserved2;  /* version word of the environment record */
+    uint32_t uiReserved1; /* 0x00010000 choke range 4..14, 0x00020000 film rules, low byte environment kind */
+    uint32_t uiReserved2; /* version word of the environment record */
     uint32_t uiReserved3;
     uint32_t uiReserved4;
 } _ZTQlux_OPTION;

@@ -13,10 +13,7 @@ struct ByteReader {
     bool bigEndian;
 
     // True when [offset, offset + len) lies inside the image.
-    bool Has(uint64_t offset, uint64_t len) const
-    {
-        return offset <= size && len <= size - offset;
-    }
+    bool Has(uint64_t offset, uint64_t len) const { return offset <= size && len <= size - offset; }
     uint64_t Get(uint64_t offset, unsigned len) const
     {
         uint64_t v = 0;
@@ -44,6 +41,6 @@ struct ByteReader {
     }
 };
 
-}  // namespace ztq
+} // namespace ztq
 
 #endif

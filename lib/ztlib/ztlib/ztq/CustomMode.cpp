@@ -17,7 +17,7 @@ int CustomModeIn(const char *folder, int bit)
     return static_cast<int>(static_cast<uint32_t>(value));
 }
 
-}  // namespace ztq
+} // namespace ztq
 
 ZT_API int ZTQ_GetCustomMode(int bit)
 {

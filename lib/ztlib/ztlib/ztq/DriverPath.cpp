@@ -8,9 +8,12 @@ static_assert(sizeof(ZT_DRIVER_FOLDER) <= 260, "ZT_ROOT makes the driver folder 
 
 namespace ztq {
 
-const char *DriverFolder() { return ZT_DRIVER_FOLDER; }
+const char *DriverFolder()
+{
+    return ZT_DRIVER_FOLDER;
+}
 
-}  // namespace ztq
+} // namespace ztq
 
 ZT_API void ZTQ_GetDriverPath(char *dst)
 {

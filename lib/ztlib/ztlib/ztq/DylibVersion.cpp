@@ -54,7 +54,7 @@ uint32_t VersionWordOf(const char *shortVersion, const char *build)
     return ZTQ_VERSION_WORD(parts[0], parts[1], parts[2], b);
 }
 
-}  // namespace ztq
+} // namespace ztq
 
 ZT_API uint32_t GetDylibVersion(int bit)
 {

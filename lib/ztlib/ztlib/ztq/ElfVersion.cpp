@@ -27,7 +27,7 @@ struct Section {
 
 struct Elf {
     ByteReader r;
-    bool wide;            // 64-bit
+    bool wide; // 64-bit
     uint64_t shoff;
     uint64_t shentsize;
     uint64_t shnum;
@@ -38,10 +38,10 @@ struct Elf {
             return false;
         uint64_t at = shoff + index * shentsize;
         uint64_t type, offset, size, link;
-        bool ok = wide ? r.Read(at + 4, 4, &type) && r.Read(at + 0x18, 8, &offset) &&
-                             r.Read(at + 0x20, 8, &size) && r.Read(at + 0x28, 4, &link)
-                       : r.Read(at + 4, 4, &type) && r.Read(at + 0x10, 4, &offset) &&
-                             r.Read(at + 0x14, 4, &size) && r.Read(at + 0x18, 4, &link);
+        bool ok = wide ? r.Read(at + 4, 4, &type) && r.Read(at + 0x18, 8, &offset) && r.Read(at + 0x20, 8, &size) &&
+                             r.Read(at + 0x28, 4, &link)
+                       : r.Read(at + 4, 4, &type) && r.Read(at + 0x10, 4, &offset) && r.Read(at + 0x14, 4, &size) &&
+                             r.Read(at + 0x18, 4, &link);
         if (!ok || !r.Has(offset, size))
             return false;
         *s = Section{static_cast<uint32_t>(type), offset, size, static_cast<uint32_t>(link)};
@@ -51,7 +51,10 @@ struct Elf {
 
 bool OpenElf(const uint8_t *image, size_t size, Elf *e)
 {
-    if (size < 0x34 || std::memcmp(image, "\x7f" "ELF", 4) != 0)
+    if (size < 0x34 || std::memcmp(image,
+                                   "\x7f"
+                                   "ELF",
+                                   4) != 0)
         return false;
     const uint8_t cls = image[4], data = image[5];
     if ((cls != 1 && cls != 2) || (data != 1 && data != 2))
@@ -79,7 +82,10 @@ bool OpenElf(const uint8_t *image, size_t size, Elf *e)
     return true;
 }
 
-uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
+uint64_t Align4(uint64_t n)
+{
+    return (n + 3) & ~uint64_t(3);
+}
 
 bool NoteVersion(const Elf &e, const Section &s, uint32_t *version)
 {
@@ -156,14 +162,14 @@ bool DynamicSoname(const Elf &e, const Section &dyn, uint32_t *version)
             size_t max = static_cast<size_t>(strtab.size - value);
             size_t len = strnlen(s, max);
             if (len == max)
-                return false;  // not terminated inside its table
+                return false; // not terminated inside its table
             return SonameVersion(s, len, version);
         }
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool ElfLibraryVersion(const uint8_t *image, size_t size, uint32_t *currentVersion)
 {
@@ -180,4 +186,4 @@ bool ElfLibraryVersion(const uint8_t *image, size_t size, uint32_t *currentVersi
     return false;
 }
 
-}  // namespace ztq
+} // namespace ztq

@@ -10,9 +10,12 @@ struct zt_version_note {
     uint32_t desc;
 };
 
-__attribute__((used, aligned(4), section(".note.vantrel.version")))
-static const struct zt_version_note zt_library_version = {
-    8, 4, 1, "Vantrel",
+__attribute__((used, aligned(4),
+               section(".note.vantrel.version"))) static const struct zt_version_note zt_library_version = {
+    8,
+    4,
+    1,
+    "Vantrel",
     ((uint32_t)(ZT_PROJECT_VERSION_MAJOR & 0xFFFF) << 16) | ((uint32_t)(ZT_PROJECT_VERSION_MINOR & 0xFF) << 8) |
         (uint32_t)(ZT_PROJECT_VERSION_PATCH & 0xFF),
 };

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kLoadDylibIdentity = 13;
 constexpr size_t kNameBuffer = 260;
 
-}  // namespace
+} // namespace
 
 bool MachOLoadCommands(const uint8_t *image, size_t size, MachOCommands *out)
 {
@@ -44,11 +44,24 @@ bool MachOLoadCommands(const uint8_t *image, size_t size, MachOCommands *out)
     size_t header;
     bool bigEndian;
     switch (magic) {
-    case 0xFEEDFACEu: header = 28; bigEndian = true; break;
-    case 0xCEFAEDFEu: header = 28; bigEndian = false; break;
-    case 0xFEEDFACFu: header = 32; bigEndian = true; break;
-    case 0xCFFAEDFEu: header = 32; bigEndian = false; break;
-    default: return false;
+    case 0xFEEDFACEu:
+        header = 28;
+        bigEndian = true;
+        break;
+    case 0xCEFAEDFEu:
+        header = 28;
+        bigEndian = false;
+        break;
+    case 0xFEEDFACFu:
+        header = 32;
+        bigEndian = true;
+        break;
+    case 0xCFFAEDFEu:
+        header = 32;
+        bigEndian = false;
+        break;
+    default:
+        return false;
     }
     ByteReader r{image, end, bigEndian};
     uint32_t count;
@@ -83,7 +96,7 @@ bool MachOFindIdentity(const uint8_t *image, const MachOCommands &mc, size_t *at
     return false;
 }
 
-}  // namespace ztq
+} // namespace ztq
 
 using namespace ztq;
 
@@ -134,8 +147,8 @@ ZT_API const void *get_dylib_info(const void *commands, int count)
     return MachOFindIdentity(p, mc, &at) ? p + at : nullptr;
 }
 
-ZT_API int read_dylib_info(const char *path, char *name, uint32_t *timestamp,
-                           uint32_t *compatibilityVersion, uint32_t *currentVersion)
+ZT_API int read_dylib_info(const char *path, char *name, uint32_t *timestamp, uint32_t *compatibilityVersion,
+                           uint32_t *currentVersion)
 {
     size_t size = 0;
     void *map = file_mmap(path, &size);

@@ -19,7 +19,7 @@ const ModelFiles kModelFiles[] = {
     {1024, "ZTQ510.plist", "libZTQ510Api.so"},
 };
 
-}  // namespace
+} // namespace
 
 const ModelFiles *FindModelFiles(int bit)
 {
@@ -29,4 +29,4 @@ const ModelFiles *FindModelFiles(int bit)
     return nullptr;
 }
 
-}  // namespace ztq
+} // namespace ztq

@@ -23,7 +23,7 @@ public:
 private:
     enum State { kZeros, kJobStart, kHeader, kSkip, kDone };
     State state_ = kZeros;
-    uint64_t offset_ = 0;  // of the next byte
+    uint64_t offset_ = 0; // of the next byte
     uint64_t skip_ = 0;
     uint8_t buf_[32] = {};
     size_t got_ = 0;
@@ -51,13 +51,13 @@ private:
     void StartInsert();
 
     std::vector<uint8_t> block_;
-    std::vector<uint8_t> ring_;  // pending bytes once inserted, oldest at head_
+    std::vector<uint8_t> ring_; // pending bytes once inserted, oldest at head_
     size_t head_ = 0;
     bool inserted_ = false;
     uint64_t fed_ = 0;
     JobNameWalker walker_;
 };
 
-}  // namespace ztq
+} // namespace ztq
 
 #endif

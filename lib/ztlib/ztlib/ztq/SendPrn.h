@@ -12,7 +12,7 @@ public:
     struct Impl;
 
     CSendPrn();
-    ~CSendPrn();  // closes the output
+    ~CSendPrn(); // closes the output
     CSendPrn(const CSendPrn &) = delete;
     CSendPrn &operator=(const CSendPrn &) = delete;
 

@@ -9,19 +9,19 @@ namespace ztq {
 
 struct FileOutputRow {
     ZTQ_PRINTER_TYPE bit;
-    const char *viewer;     // the viewer's process name
-    const char *extension;  // of the print files
-    const char *folder;     // the model's cache folder, ending in "/"
+    const char *viewer;    // the viewer's process name
+    const char *extension; // of the print files
+    const char *folder;    // the model's cache folder, ending in "/"
 };
 
 // The row for a queue's model bits (the last matching row wins), or null.
 const FileOutputRow *FileOutputRowOf(ZTQ_PRINTER_TYPE type);
 
-}  // namespace ztq
+} // namespace ztq
 
 struct CSendPrn::Impl {
-    int file = -1;        // open print file, or -1
-    char name[260] = {};  // print-file path, or the printer of the job
+    int file = -1;       // open print file, or -1
+    char name[260] = {}; // print-file path, or the printer of the job
     ztplat::PrintJob job;
     bool jobOpen = false;
     bool closed = false;

@@ -30,7 +30,7 @@ const char *DriverFolder();
 /* "SetupMode" of the model file of `bit` in `folder` (with trailing slash). */
 int CustomModeIn(const char *folder, int bit);
 
-}  // namespace ztq
+} // namespace ztq
 #endif
 
 #endif

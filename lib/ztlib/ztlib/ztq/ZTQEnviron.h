@@ -8,12 +8,12 @@
 #include "zt_export.h"
 
 typedef struct ENVIRON_DATA {
-    uint8_t byKind;            /* 4 by default */
+    uint8_t byKind; /* 4 by default */
     uint8_t byZero1[3];
-    uint32_t uiVersion[3];     /* words 1..3; -1 means "to be filled" */
-    uint8_t byOSVersion[4];    /* 1, major, minor, patch */
-    char szCpuName[48];        /* not necessarily NUL-terminated */
-    uint16_t usMemory[3];      /* physical, free, free+active+inactive+wired, MiB */
+    uint32_t uiVersion[3];  /* words 1..3; -1 means "to be filled" */
+    uint8_t byOSVersion[4]; /* 1, major, minor, patch */
+    char szCpuName[48];     /* not necessarily NUL-terminated */
+    uint16_t usMemory[3];   /* physical, free, free+active+inactive+wired, MiB */
     uint8_t byZero2[2];
 } ENVIRON_DATA;
 
@@ -24,8 +24,8 @@ static_assert(offsetof(ENVIRON_DATA, usMemory) == 68, "layout");
 #endif
 
 /* Version word: major << 24 | minor << 16 | patch << 8 | build. */
-#define ZTQ_VERSION_WORD(major, minor, patch, build) \
-    ((uint32_t)(((major) & 0xFFu) << 24 | ((minor) & 0xFFu) << 16 | ((patch) & 0xFFu) << 8 | ((build) & 0xFFu)))
+#define ZTQ_VERSION_WORD(major, minor, patch, build)                                                                   \
+    ((uint32_t)(((major)&0xFFu) << 24 | ((minor)&0xFFu) << 16 | ((patch)&0xFFu) << 8 | ((build)&0xFFu)))
 
 /* Length of the short form: OS version, processor name and memory. */
 #define ZTQ_ENVIRON_SHORT_SIZE 58

@@ -17,8 +17,8 @@ ZT_API uint32_t GetDylibVersion(int bit);
 /* Mach-O identity of the library at `path`. `name`, when not null, must hold
  * 260 bytes; the install name is cut to fit. 0 on success, -1 the file does
  * not open or map, -2 not a Mach-O file, -3 no identity load command. */
-ZT_API int read_dylib_info(const char *path, char *name, uint32_t *timestamp,
-                           uint32_t *compatibilityVersion, uint32_t *currentVersion);
+ZT_API int read_dylib_info(const char *path, char *name, uint32_t *timestamp, uint32_t *compatibilityVersion,
+                           uint32_t *currentVersion);
 /* Private, readable and writable mapping of a whole regular file (release it
  * with munmap and the size), or null. */
 ZT_API void *file_mmap(const char *path, size_t *size);
@@ -51,16 +51,16 @@ bool ElfLibraryVersion(const uint8_t *image, size_t size, uint32_t *currentVersi
 
 /* Mach-O walk with every offset checked against `size`. */
 struct MachOCommands {
-    size_t offset;   /* of the first load command in the image */
-    size_t end;      /* end of the slice that holds them */
+    size_t offset; /* of the first load command in the image */
+    size_t end;    /* end of the slice that holds them */
     uint32_t count;
-    bool bigEndian;  /* byte order of the file's fields */
+    bool bigEndian; /* byte order of the file's fields */
 };
 bool MachOLoadCommands(const uint8_t *image, size_t size, MachOCommands *out);
 /* Offset of the first identity command; false when there is none. */
 bool MachOFindIdentity(const uint8_t *image, const MachOCommands &mc, size_t *at);
 
-}  // namespace ztq
+} // namespace ztq
 #endif
 
 #endif

@@ -29,15 +29,18 @@ const ModelRow kModels[] = {
 
 const char kFileOutputSuffix[] = "_FileOutput";
 
-}  // namespace
+} // namespace
 
-ZTQ_PRINTER_TYPE ModelBitOf(const std::string &makeModel) {
+ZTQ_PRINTER_TYPE ModelBitOf(const std::string &makeModel)
+{
     for (const ModelRow &r : kModels)
-        if (makeModel == r.makeModel) return r.bit;
+        if (makeModel == r.makeModel)
+            return r.bit;
     return 0;
 }
 
-ZTQ_PRINTER_TYPE GetPrinterType(const zt::platform::PrintQueue &q) {
+ZTQ_PRINTER_TYPE GetPrinterType(const zt::platform::PrintQueue &q)
+{
     ZTQ_PRINTER_TYPE type = ModelBitOf(q.makeAndModel);
     const size_t n = sizeof kFileOutputSuffix - 1;
     if (q.id.size() >= n && q.id.compare(q.id.size() - n, n, kFileOutputSuffix) == 0)
@@ -49,4 +52,4 @@ ZTQ_PRINTER_TYPE GetPrinterType(const zt::platform::PrintQueue &q) {
     return type;
 }
 
-}  // namespace ztq
+} // namespace ztq

@@ -17,9 +17,9 @@ namespace {
 // Print files are handed over readable by all, writable by no other user.
 constexpr mode_t kWritingMode = 0600;
 constexpr mode_t kHandOverMode = 0644;
-constexpr int kNameTries = 1000;  // later seconds tried when a name is taken
+constexpr int kNameTries = 1000; // later seconds tried when a name is taken
 
-}  // namespace
+} // namespace
 
 namespace ztq {
 namespace {
@@ -39,35 +39,43 @@ const FileOutputRow kRows[] = {
     {ZTQ_TYPE_ZTQ510, "ZTQ510FileViewer", "xvq5", ZT_SPOOL_FOLDER},
 };
 
-}  // namespace
+} // namespace
 
-const FileOutputRow *FileOutputRowOf(ZTQ_PRINTER_TYPE type) {
+const FileOutputRow *FileOutputRowOf(ZTQ_PRINTER_TYPE type)
+{
     const FileOutputRow *row = nullptr;
     for (const FileOutputRow &r : kRows)
-        if (type & r.bit) row = &r;
+        if (type & r.bit)
+            row = &r;
     return row;
 }
 
-}  // namespace ztq
+} // namespace ztq
 
-int CSendPrn::Impl::OpenFileOutput(const char *, ZTQ_PRINTER_TYPE type) {
+int CSendPrn::Impl::OpenFileOutput(const char *, ZTQ_PRINTER_TYPE type)
+{
     const ztq::FileOutputRow *row = ztq::FileOutputRowOf(type);
-    if (!row) return -99;
+    if (!row)
+        return -99;
     pid_t pid = -1;
     bool listed = false;
-    if (!ztplat::FindProcessByName(row->viewer, &pid, &listed) || !listed || pid == -1) return -99;
+    if (!ztplat::FindProcessByName(row->viewer, &pid, &listed) || !listed || pid == -1)
+        return -99;
 
     // The shared folder: anyone may leave files, nobody removes another's.
-    if (mkdir(row->folder, 0777) == 0) chmod(row->folder, 01777);
+    if (mkdir(row->folder, 0777) == 0)
+        chmod(row->folder, 01777);
 
     const long long now = static_cast<long long>(time(nullptr));
     for (int i = 0; i < kNameTries; ++i) {
         char path[sizeof name];
         int n = std::snprintf(path, sizeof path, "%s%lld.%s", row->folder, now + i, row->extension);
-        if (n < 0 || static_cast<size_t>(n) >= sizeof path) return -2;
+        if (n < 0 || static_cast<size_t>(n) >= sizeof path)
+            return -2;
         int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kWritingMode);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
+            if (errno == EEXIST)
+                continue;
             return -2;
         }
         fchmod(fd, kWritingMode);
@@ -78,19 +86,24 @@ int CSendPrn::Impl::OpenFileOutput(const char *, ZTQ_PRINTER_TYPE type) {
     return -2;
 }
 
-int CSendPrn::Impl::WriteFileOutput(const unsigned char *data, unsigned len) {
+int CSendPrn::Impl::WriteFileOutput(const unsigned char *data, unsigned len)
+{
     size_t done = 0;
     while (done < len) {
         ssize_t n = write(file, data + done, len - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -7;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -7;
         done += static_cast<size_t>(n);
     }
     return 0;
 }
 
-int CSendPrn::Impl::CloseFileOutput() {
-    if (file < 0) return 0;
+int CSendPrn::Impl::CloseFileOutput()
+{
+    if (file < 0)
+        return 0;
     fchmod(file, kHandOverMode);
     close(file);
     file = -1;

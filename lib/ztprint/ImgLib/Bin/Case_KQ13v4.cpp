@@ -44,7 +44,7 @@ void Quantise(void *handle, uint16_t **src, uint8_t **dst, int32_t width, int fi
         QuantisePlane(handle != nullptr, src[p], dst[p], width);
 }
 
-}  // namespace
+} // namespace
 
 void *OpenCase_KQ13v4(uint8_t hr)
 {

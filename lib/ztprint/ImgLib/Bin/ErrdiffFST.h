@@ -23,8 +23,8 @@ struct errdiff_f_st_tag {
     int32_t *buffer;
     int32_t a, b;
     int32_t n;
-    int32_t direction;  // colour: set = next line left to right; white: the other way
-    int32_t k;          // running index into INITERR
+    int32_t direction; // colour: set = next line left to right; white: the other way
+    int32_t k;         // running index into INITERR
 };
 
 struct ErrdiffFSTHandle {
@@ -35,16 +35,22 @@ struct ErrdiffFSTHandle {
 
 namespace errdiff_fst {
 
-constexpr int32_t kFull = 0xFF0000;  // one full dot on the 8.16 fixed-point scale
-constexpr uint32_t kTop = 65280;     // the pipeline's full ink value
+constexpr int32_t kFull = 0xFF0000; // one full dot on the 8.16 fixed-point scale
+constexpr uint32_t kTop = 65280;    // the pipeline's full ink value
 
-inline uint32_t Clamp(uint32_t v) { return v < kTop ? v : kTop; }
+inline uint32_t Clamp(uint32_t v)
+{
+    return v < kTop ? v : kTop;
+}
 
-inline int32_t InitErr(int32_t k) { return int32_t(INITERR[k & 255]) * 65536; }
+inline int32_t InitErr(int32_t k)
+{
+    return int32_t(INITERR[k & 255]) * 65536;
+}
 
 template <class Kernel> struct Statics {
     static std::atomic<uint32_t> holdrand[3];
-    static std::atomic<uint32_t> rotation[2][3];  // [reverse][dots - 1] of the four-plane white writer
+    static std::atomic<uint32_t> rotation[2][3]; // [reverse][dots - 1] of the four-plane white writer
 };
 template <class Kernel> std::atomic<uint32_t> Statics<Kernel>::holdrand[3];
 template <class Kernel> std::atomic<uint32_t> Statics<Kernel>::rotation[2][3];
@@ -59,11 +65,14 @@ inline uint32_t StepGenerator(std::atomic<uint32_t> &state)
     return next;
 }
 
-inline int32_t StartIndex(uint32_t state) { return int32_t((state >> 19) & 4095); }
+inline int32_t StartIndex(uint32_t state)
+{
+    return int32_t((state >> 19) & 4095);
+}
 
 inline int32_t OutWidth(const ErrdiffFSTHandle &h, const errdiff_f_st_tag &r)
 {
-    return (r.n - 16) / 2;  // output pixels the buffer was made for
+    return (r.n - 16) / 2; // output pixels the buffer was made for
 }
 
 inline void FillRecord(errdiff_f_st_tag &r)
@@ -165,12 +174,14 @@ void RunLine(errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t wid
     std::swap(r.a, r.b);
 }
 
-template <class Kernel> void RunKernel(const ErrdiffFSTHandle &h, errdiff_f_st_tag &r, const uint16_t *src,
-                                       uint8_t *dst, int32_t width, int32_t j0, bool forward, bool dbl)
+template <class Kernel>
+void RunKernel(const ErrdiffFSTHandle &h, errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t width,
+               int32_t j0, bool forward, bool dbl)
 {
     width = std::max(0, std::min(width, OutWidth(h, r) >> (dbl ? 1 : 0)));
     if (dbl)
-        forward ? RunLine<Kernel, true, true>(r, src, dst, width, j0) : RunLine<Kernel, false, true>(r, src, dst, width, j0);
+        forward ? RunLine<Kernel, true, true>(r, src, dst, width, j0)
+                : RunLine<Kernel, false, true>(r, src, dst, width, j0);
     else
         forward ? RunLine<Kernel, true, false>(r, src, dst, width, j0)
                 : RunLine<Kernel, false, false>(r, src, dst, width, j0);
@@ -400,6 +411,6 @@ void WriteIn16bit(ErrdiffFSTHandle *h, uint16_t **src, uint32_t **dst, int32_t w
     }
 }
 
-}  // namespace errdiff_fst
+} // namespace errdiff_fst
 
 #endif

@@ -15,21 +15,41 @@ const int32_t tableC0[3] = {2, -1, -1};
 const int32_t table_errline[3] = {1, 1, -2};
 
 const _HTSETTBL htSetTblDiffusion[5] = {
-    {0x300, 1, {{0, 0, 0, 1023, 1023, 1023, 0, 388}, {0, 0, 0, 1023, 1023, 1023, 0, 388},
-                {0, 0, 0, 1023, 1023, 1023, 0, 388}, {0, 0, 0, 1023, 1023, 1023, 0, 388},
-                {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
-    {0x4300, 1, {{160, 103, 0, 1023, 640, 412, 0, 247}, {160, 100, 0, 1023, 640, 400, 0, 240},
-                 {158, 97, 0, 1023, 632, 388, 0, 232}, {148, 83, 0, 1023, 592, 332, 0, 199},
-                 {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
-    {0x4400, 1, {{160, 103, 0, 1023, 640, 412, 0, 247}, {160, 100, 0, 1023, 640, 400, 0, 240},
-                 {158, 97, 0, 1023, 632, 388, 0, 232}, {148, 83, 0, 1023, 592, 332, 0, 199},
-                 {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
-    {0x4500, 1, {{220, 175, 0, 1023, 682, 341, 0, 205}, {213, 166, 0, 1023, 682, 341, 0, 205},
-                 {211, 160, 0, 1023, 682, 341, 0, 205}, {208, 158, 0, 1023, 682, 341, 0, 205},
-                 {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
-    {0x4600, 1, {{220, 175, 0, 1023, 682, 341, 0, 205}, {213, 166, 0, 1023, 682, 341, 0, 205},
-                 {211, 160, 0, 1023, 682, 341, 0, 205}, {208, 158, 0, 1023, 682, 341, 0, 205},
-                 {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
+    {0x300,
+     1,
+     {{0, 0, 0, 1023, 1023, 1023, 0, 388},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
+    {0x4300,
+     1,
+     {{160, 103, 0, 1023, 640, 412, 0, 247},
+      {160, 100, 0, 1023, 640, 400, 0, 240},
+      {158, 97, 0, 1023, 632, 388, 0, 232},
+      {148, 83, 0, 1023, 592, 332, 0, 199},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
+    {0x4400,
+     1,
+     {{160, 103, 0, 1023, 640, 412, 0, 247},
+      {160, 100, 0, 1023, 640, 400, 0, 240},
+      {158, 97, 0, 1023, 632, 388, 0, 232},
+      {148, 83, 0, 1023, 592, 332, 0, 199},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
+    {0x4500,
+     1,
+     {{220, 175, 0, 1023, 682, 341, 0, 205},
+      {213, 166, 0, 1023, 682, 341, 0, 205},
+      {211, 160, 0, 1023, 682, 341, 0, 205},
+      {208, 158, 0, 1023, 682, 341, 0, 205},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
+    {0x4600,
+     1,
+     {{220, 175, 0, 1023, 682, 341, 0, 205},
+      {213, 166, 0, 1023, 682, 341, 0, 205},
+      {211, 160, 0, 1023, 682, 341, 0, 205},
+      {208, 158, 0, 1023, 682, 341, 0, 205},
+      {0, 0, 0, 1023, 1023, 1023, 0, 388}}},
 };
 
 namespace {
@@ -60,7 +80,10 @@ void SetParams(_EDDATA &r, const int16_t *p)
     r.EB = p[7];
 }
 
-bool IsComment(const char *line) { return line[0] == '#' || line[0] == ':'; }
+bool IsComment(const char *line)
+{
+    return line[0] == '#' || line[0] == ':';
+}
 
 // Orientation of each record's copy of the matrices.
 int Oriented(int record, int i)
@@ -92,9 +115,12 @@ void Release(_DEVDATA *d)
     std::free(d);
 }
 
-bool IsHandle(const void *h) { return h != nullptr && h != reinterpret_cast<const void *>(intptr_t(-1)); }
+bool IsHandle(const void *h)
+{
+    return h != nullptr && h != reinterpret_cast<const void *>(intptr_t(-1));
+}
 
-}  // namespace
+} // namespace
 
 const char *KQ13FileName(int32_t key)
 {
@@ -178,7 +204,7 @@ int sethalftonerun(_DEVDATA *d, int32_t key, int8_t useFile, const char *path, c
 
 void ErrorDiffusionPageStart(_DEVDATA *d, void *, int32_t outWidth)
 {
-    static const int kRow[KQ13_RECORDS] = {3, 0, 1, 2, -1};  // K, C, M, Y from these rows of INITERR
+    static const int kRow[KQ13_RECORDS] = {3, 0, 1, 2, -1}; // K, C, M, Y from these rows of INITERR
     const int64_t n = 3 * int64_t(outWidth) + 12;
     for (int r = 0; r < KQ13_RECORDS; ++r) {
         int16_t *e = d->errline[r];
@@ -254,8 +280,8 @@ _DEVDATA *OpenErrdiff_KQ13(int32_t key, int8_t useFile, const char *path, uint8_
     return d;
 }
 
-void *OpenErrdiff_KQ13v2(int8_t useFile, char *path, RESOLUTION, uint8_t hr, int8_t, int32_t width, int32_t,
-                         int32_t, LAYER_INFO *)
+void *OpenErrdiff_KQ13v2(int8_t useFile, char *path, RESOLUTION, uint8_t hr, int8_t, int32_t width, int32_t, int32_t,
+                         LAYER_INFO *)
 {
     return OpenErrdiff_KQ13(0x300, useFile, path, hr, width, nullptr);
 }

@@ -16,10 +16,10 @@ struct _EDDATA {
     uint8_t out;
     int16_t *cursor;
     int16_t T3, T2, T1, E3, E2, E1, TB, EB;
-    int16_t *threshold;   // 256 x 256, oriented for this plane
-    int16_t *modulation;  // 256 x 256, oriented for this plane
+    int16_t *threshold;  // 256 x 256, oriented for this plane
+    int16_t *modulation; // 256 x 256, oriented for this plane
     int32_t phase, base, x, y, A, B, counter;
-    int16_t *t4;  // 4 x the modulated threshold at each matrix position, made once per table
+    int16_t *t4; // 4 x the modulated threshold at each matrix position, made once per table
 };
 
 struct _KQ13MODULATION {
@@ -30,16 +30,16 @@ struct _KQ13MODULATION {
 struct _DEVDATA {
     _EDDATA rec[KQ13_RECORDS];
     _KQ13MODULATION mod;
-    int16_t *errline[KQ13_RECORDS];  // 3 * w' + 12 each
+    int16_t *errline[KQ13_RECORDS]; // 3 * w' + 12 each
     int32_t mode;
     uint8_t hr;
-    int32_t outWidth;  // w'
+    int32_t outWidth; // w'
 };
 
 struct _HTSETTBL {
     int32_t key;
     int32_t mode;
-    int16_t param[KQ13_RECORDS][8];  // T3, T2, T1, E3, E2, E1, TB, EB
+    int16_t param[KQ13_RECORDS][8]; // T3, T2, T1, E3, E2, E1, TB, EB
 };
 extern const _HTSETTBL htSetTblDiffusion[5];
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kTop = 65280;  // the pipeline's full ink value; the scale table ends there
+constexpr uint32_t kTop = 65280; // the pipeline's full ink value; the scale table ends there
 
 // Position of one line, taken from its controlling record.
 struct LineSetup {
@@ -185,7 +185,7 @@ constexpr std::initializer_list<int> kKC = {KQ13_K, KQ13_C};
 constexpr std::initializer_list<int> kMY = {KQ13_M, KQ13_Y};
 constexpr std::initializer_list<int> kW = {KQ13_W};
 
-}  // namespace
+} // namespace
 
 void WriteErrdiff_From_KQ13v2_InFF00_CMYKW(void *h, uint16_t **src, uint8_t **dst, int32_t width)
 {

@@ -29,9 +29,12 @@ struct NorvalisKernel {
     }
 };
 
-ErrdiffFSTHandle *H(void *handle) { return static_cast<ErrdiffFSTHandle *>(handle); }
+ErrdiffFSTHandle *H(void *handle)
+{
+    return static_cast<ErrdiffFSTHandle *>(handle);
+}
 
-}  // namespace
+} // namespace
 
 void *OpenErrdiff_Norvalis(int32_t width, int32_t planes, int32_t, LAYER_INFO *, uint8_t hr)
 {

@@ -17,8 +17,7 @@
 ZT_BEGIN_C
 
 /* Null when memory runs out. planes is 4, or 5 with a white plane. */
-ZT_EXPORT void *OpenErrdiff_Norvalis(int32_t width, int32_t planes, int32_t layerCount, LAYER_INFO *layers,
-                                  uint8_t hr);
+ZT_EXPORT void *OpenErrdiff_Norvalis(int32_t width, int32_t planes, int32_t layerCount, LAYER_INFO *layers, uint8_t hr);
 ZT_EXPORT void ResetErrdiff_Norvalis(void *handle);
 ZT_EXPORT void CloseErrdiff_Norvalis(void *handle);
 
@@ -33,7 +32,7 @@ ZT_EXPORT void WriteErrdiff_From2_Norvalis_TatiW4_InFF00(void *handle, uint16_t 
 /* Whole bands of full-range 16-bit planes into 32-bit words (most
  * significant byte first); stride in bytes between destination lines. */
 ZT_EXPORT void WriteErrdiff_From2_Norvalis_In16bit(void *handle, uint16_t **src, uint32_t **dst, int32_t width,
-                                                  int32_t stride, int32_t lines);
+                                                   int32_t stride, int32_t lines);
 
 ZT_END_C
 

@@ -104,7 +104,7 @@ void ResetGroup(_BINARIZATION_PARAM &b, Group g)
         break;
     }
     default:
-        break;  // the dither and the direct quantiser keep no state
+        break; // the dither and the direct quantiser keep no state
     }
 }
 
@@ -149,7 +149,7 @@ struct GroupWriters {
 const GroupWriters *WritersOf(int32_t type)
 {
     static const GroupWriters kTable[] = {
-        {nullptr, nullptr, nullptr},  // dither: planes through XVDither16
+        {nullptr, nullptr, nullptr}, // dither: planes through XVDither16
         {WriteErrdiff_From2_Norvalis_InFF00_KY, WriteErrdiff_From2_Norvalis_InFF00_CM,
          WriteErrdiff_From2_Norvalis_InFF00_WHITE},
         {WriteErrdiff_From_KQ13v2_InFF00_KC, WriteErrdiff_From_KQ13v2_InFF00_MY, WriteErrdiff_From_KQ13v2_InFF00_W},
@@ -162,8 +162,7 @@ const GroupWriters *WritersOf(int32_t type)
     return &kTable[type];
 }
 
-int32_t GroupEntry(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lineNo,
-                   Group g)
+int32_t GroupEntry(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lineNo, Group g)
 {
     if (!IsHandle(b))
         return 0;
@@ -242,7 +241,7 @@ void WriteAllPlanes(_BINARIZATION_PARAM &b, uint16_t **src, uint8_t **dst, int32
     }
 }
 
-}  // namespace
+} // namespace
 
 _BINARIZATION_PARAM *OpenXVBinarizationParam(BINARIZATION_TYPE type, RESOLUTION res, int8_t cmykInput, int32_t width,
                                              int8_t white, int8_t, int8_t useTableFile, char *tablePath,
@@ -399,8 +398,7 @@ int32_t XVBinarization_CM(_BINARIZATION_PARAM *handle, _LINE_ORDERING_DATA *in, 
     return GroupEntry(handle, in, out, lineNo, kCM);
 }
 
-int32_t XVBinarization_W(_BINARIZATION_PARAM *handle, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
-                         int32_t lineNo)
+int32_t XVBinarization_W(_BINARIZATION_PARAM *handle, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lineNo)
 {
     return GroupEntry(handle, in, out, lineNo, kW);
 }

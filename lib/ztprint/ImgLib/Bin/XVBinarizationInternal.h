@@ -15,14 +15,14 @@ enum Group { kKY = 0, kCM = 1, kW = 2, kGroups = 3 };
 
 struct _BINARIZATION_PARAM {
     int32_t type;
-    void *method;  // for the direct quantiser its high-resolution flag
+    void *method; // for the direct quantiser its high-resolution flag
     uint8_t resetDone[xvbin::kGroups];
     uint8_t colourPresent;
     uint8_t whitePresent;
-    _LINE_ORDERING_DATA *in;  // line of the all-planes entry
+    _LINE_ORDERING_DATA *in; // line of the all-planes entry
     _LINE_ORDERING_DATA *out;
     int32_t inSize, outSize;
-    int32_t width;  // input samples per line the method was opened for
+    int32_t width; // input samples per line the method was opened for
     int32_t planes;
     uint8_t hr;
     uint8_t twoBitDither;

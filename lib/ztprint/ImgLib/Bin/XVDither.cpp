@@ -26,8 +26,7 @@ bool IsHandle(const void *h)
 // One plane of one line. Each repetition of the matrix down the page is
 // shifted by width - interval columns, which turns the tile into the
 // screen's angle.
-void DitherPlane(const XV_DITHER_PARAM &d, int plane, const uint16_t *in, uint8_t *out, int32_t count,
-                 int32_t lineNo)
+void DitherPlane(const XV_DITHER_PARAM &d, int plane, const uint16_t *in, uint8_t *out, int32_t count, int32_t lineNo)
 {
     const int32_t w = d.width[plane], h = d.height[plane], s = d.interval[plane];
     int64_t line = lineNo;
@@ -70,7 +69,7 @@ void DitherPlane(const XV_DITHER_PARAM &d, int plane, const uint16_t *in, uint8_
         *out = uint8_t(acc << (8 - bits));
 }
 
-}  // namespace
+} // namespace
 
 XV_DITHER_PARAM *OpenXVDitherParam(RESOLUTION res)
 {
@@ -95,8 +94,8 @@ int32_t CloseXVDitherParam(XV_DITHER_PARAM *handle)
     return 0;
 }
 
-int32_t XVDither16(XV_DITHER_PARAM *handle, uint16_t **in, uint8_t **out, int32_t count, int32_t lineNo,
-                   int32_t first, int32_t end)
+int32_t XVDither16(XV_DITHER_PARAM *handle, uint16_t **in, uint8_t **out, int32_t count, int32_t lineNo, int32_t first,
+                   int32_t end)
 {
     if (!IsHandle(handle) || first < 0 || end > kPlanes || !in || !out)
         return XV_ERR_DITHER_LINE;

@@ -29,7 +29,7 @@ extern const uint8_t THREOK1[4096];
 extern const uint8_t THREOK2[4096];
 extern const uint8_t THREOK3[4096];
 extern const uint8_t THREOK4[4096];
-}  // namespace xvht
+} // namespace xvht
 #endif
 
 #endif

@@ -53,12 +53,15 @@ void Bend(uint16_t *curve, double gamma)
         curve[k] = uint16_t((uint32_t(t[k - 1]) + t[k + 1]) / 2);
 }
 
-bool InRange(int bal) { return bal >= -5 && bal <= 5; }
+bool InRange(int bal)
+{
+    return bal >= -5 && bal <= 5;
+}
 
-}  // namespace
+} // namespace
 
-int OpenBalanceFileAt(const char *path, uint16_t *c, uint16_t *m, uint16_t *y, uint16_t *k, int cyanBal,
-                      int magentaBal, int yellowBal, int blackBal)
+int OpenBalanceFileAt(const char *path, uint16_t *c, uint16_t *m, uint16_t *y, uint16_t *k, int cyanBal, int magentaBal,
+                      int yellowBal, int blackBal)
 {
     FILE *f = path ? fopen(path, "r") : nullptr;
     if (!f)

@@ -20,7 +20,7 @@ void BlendWhite(const uint16_t (*curves)[256], int level, uint16_t *out)
             out[i] = curves[kW0][i];
         return;
     }
-    int lo = level <= 10 ? 0 : (level - 1) / 10;  /* 11..20 -> 1, 21..30 -> 2, 31..40 -> 3 */
+    int lo = level <= 10 ? 0 : (level - 1) / 10; /* 11..20 -> 1, 21..30 -> 2, 31..40 -> 3 */
     const uint16_t *a = curves[kW0 + lo], *b = curves[kW0 + lo + 1];
     int64_t top = 10 * (lo + 1);
     for (int i = 0; i < 256; ++i) {
@@ -53,7 +53,10 @@ XV_CALIBRATION_HANDLE Fail(int *err, int code, FILE *f)
     return XV_INVALID_CALIBRATION;
 }
 
-bool Valid(XV_CALIBRATION_HANDLE cal) { return cal && cal != XV_INVALID_CALIBRATION; }
+bool Valid(XV_CALIBRATION_HANDLE cal)
+{
+    return cal && cal != XV_INVALID_CALIBRATION;
+}
 
 void Apply(const uint16_t *table, uint16_t *p, int count)
 {
@@ -75,7 +78,7 @@ int ApplyPlanes(XV_CALIBRATION_HANDLE cal, uint16_t **planes, int count, int sta
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void Make4081Data(const uint16_t *s, uint16_t *out)
 {
@@ -128,8 +131,7 @@ XV_CALIBRATION_HANDLE OpenXVCalibration12Param(const char *path, int cyanBal, in
     if (!f)
         return Fail(err, XV_ERR_CAL_OPEN, nullptr);
     XV_FILE_HEADER h;
-    if (XVReadFileHeader(f, &h) != 0 || !XVHeaderHasMagic(&h, kCalMagic) || h.kind != (white ? 10 : 6) ||
-        h.bits != 16)
+    if (XVReadFileHeader(f, &h) != 0 || !XVHeaderHasMagic(&h, kCalMagic) || h.kind != (white ? 10 : 6) || h.bits != 16)
         return Fail(err, XV_ERR_CAL_HEADER, f);
     uint16_t curves[9][256];
     int count = white ? 9 : 4;
@@ -170,6 +172,12 @@ int XVCalibration12_16_W(XV_CALIBRATION_HANDLE cal, uint16_t **planes, int count
     return ApplyPlanes(cal, planes, count, start, 5, XV_ERR_CAL_APPLY_W);
 }
 
-const uint16_t *GetForTransTable(XV_CALIBRATION_HANDLE cal) { return Valid(cal) ? cal->table[5] : nullptr; }
+const uint16_t *GetForTransTable(XV_CALIBRATION_HANDLE cal)
+{
+    return Valid(cal) ? cal->table[5] : nullptr;
+}
 
-const uint16_t *GetForNoTransTable(XV_CALIBRATION_HANDLE cal) { return Valid(cal) ? cal->table[4] : nullptr; }
+const uint16_t *GetForNoTransTable(XV_CALIBRATION_HANDLE cal)
+{
+    return Valid(cal) ? cal->table[4] : nullptr;
+}

@@ -60,8 +60,8 @@ const uint16_t *GetForNoTransTable(XV_CALIBRATION_HANDLE cal); /* table 4 */
 int OpenBalanceFile(uint16_t *c, uint16_t *m, uint16_t *y, uint16_t *k, int cyanBal, int magentaBal, int yellowBal,
                     int blackBal);
 /* The same with the balance file at path. */
-int OpenBalanceFileAt(const char *path, uint16_t *c, uint16_t *m, uint16_t *y, uint16_t *k, int cyanBal,
-                      int magentaBal, int yellowBal, int blackBal);
+int OpenBalanceFileAt(const char *path, uint16_t *c, uint16_t *m, uint16_t *y, uint16_t *k, int cyanBal, int magentaBal,
+                      int yellowBal, int blackBal);
 
 /* 256 curve entries to 4081: entry 16k + l = ((16 - l) s[k] + l s[k+1]) / 16. */
 void Make4081Data(const uint16_t *s, uint16_t *out);

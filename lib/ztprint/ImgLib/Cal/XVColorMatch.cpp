@@ -90,8 +90,8 @@ void ScaleWhite(const _COLOR_MATCH_PARAM *h, uint16_t *w, int32_t count)
 
 } // namespace
 
-_COLOR_MATCH_PARAM *OpenXVColorMatchParam(OUTPUT_INFO oi, PRINT_INFO pi, int32_t width, int8_t ownCopy,
-                                          int32_t *err, int32_t start, int8_t *)
+_COLOR_MATCH_PARAM *OpenXVColorMatchParam(OUTPUT_INFO oi, PRINT_INFO pi, int32_t width, int8_t ownCopy, int32_t *err,
+                                          int32_t start, int8_t *)
 {
     int32_t dummy;
     if (!err)
@@ -119,8 +119,8 @@ _COLOR_MATCH_PARAM *OpenXVColorMatchParam(OUTPUT_INFO oi, PRINT_INFO pi, int32_t
 
     int rc = 0;
     // Layout 1 takes the white curve as it is: no floor, as in the chain.
-    h->cal = OpenXVCalibration12Param(oi.cCalFilePath, oi.iBalance[0], oi.iBalance[1], oi.iBalance[2],
-                                      oi.iBalance[3], static_cast<int8_t>(oi.bWhite), oi.iMaskValue,
+    h->cal = OpenXVCalibration12Param(oi.cCalFilePath, oi.iBalance[0], oi.iBalance[1], oi.iBalance[2], oi.iBalance[3],
+                                      static_cast<int8_t>(oi.bWhite), oi.iMaskValue,
                                       static_cast<uint16_t>(Saturate16(oi.iWhiteFloor)), oi.iWhitePassTotal,
                                       oi.iColorLayout == 1 ? 1 : 0, static_cast<int8_t>(oi.bPureCMYK), &rc, 1);
     if (!Live(h->cal)) {
@@ -196,9 +196,9 @@ int32_t XVSetRGBData_ForTransColor(_COLOR_MATCH_PARAM *h, const uint8_t *rgb, in
     return XVSetRGBData_TransColor(h->trans[thread], rgb);
 }
 
-int32_t XVColorMatch_OnlyTR_Cal_InKLimit(_COLOR_MATCH_PARAM *h, const uint8_t *rgb, const uint8_t *mask,
-                                         int32_t count, _LINE_ORDERING_DATA *line, int32_t start, int32_t,
-                                         int8_t cmykFlag, int32_t thread)
+int32_t XVColorMatch_OnlyTR_Cal_InKLimit(_COLOR_MATCH_PARAM *h, const uint8_t *rgb, const uint8_t *mask, int32_t count,
+                                         _LINE_ORDERING_DATA *line, int32_t start, int32_t, int8_t cmykFlag,
+                                         int32_t thread)
 {
     if (!Valid(h))
         return XV_ERR_COLOR_MATCH;
@@ -249,8 +249,7 @@ int32_t XVColorMatch_Only_Cal_InKLimit(_COLOR_MATCH_PARAM *h, const uint8_t *, c
     return 0;
 }
 
-int32_t XVColorMatch_OnlyTR_Cal_InKLimit_MakeWhiteVolPatch(_COLOR_MATCH_PARAM *h, const uint8_t *rgb,
-                                                           uint16_t **planes)
+int32_t XVColorMatch_OnlyTR_Cal_InKLimit_MakeWhiteVolPatch(_COLOR_MATCH_PARAM *h, const uint8_t *rgb, uint16_t **planes)
 {
     if (!Valid(h))
         return XV_ERR_COLOR_MATCH;

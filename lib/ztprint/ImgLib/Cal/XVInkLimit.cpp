@@ -5,12 +5,18 @@
 
 namespace {
 
-bool Valid(XV_INKLIMIT_HANDLE lim) { return lim && lim != XV_INVALID_INKLIMIT; }
+bool Valid(XV_INKLIMIT_HANDLE lim)
+{
+    return lim && lim != XV_INVALID_INKLIMIT;
+}
 
 /* Results are stored in 16-bit planes: never wrap, saturate. */
-inline uint16_t Sat16(int64_t v) { return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v); }
+inline uint16_t Sat16(int64_t v)
+{
+    return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v);
+}
 
-}  // namespace
+} // namespace
 
 XV_INKLIMIT_HANDLE OpenXVINKLimitParam(int percent, int *err, int8_t sixteenBit, float factor)
 {

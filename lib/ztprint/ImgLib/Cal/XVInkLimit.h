@@ -15,8 +15,8 @@ enum {
 };
 
 typedef struct _XV_INKLIMIT_PARAM {
-    int32_t iLimit;  /* in the units of the planes it works on */
-    float fFactor;   /* black factor, 1 .. 1000 */
+    int32_t iLimit; /* in the units of the planes it works on */
+    float fFactor;  /* black factor, 1 .. 1000 */
 } _XV_INKLIMIT_PARAM;
 
 typedef _XV_INKLIMIT_PARAM *XV_INKLIMIT_HANDLE;

@@ -5,17 +5,17 @@
 
 struct _TRANS_COLOR_PARAM {
     int32_t transOn;
-    int32_t r, g, b;            /* the transparent colour */
+    int32_t r, g, b; /* the transparent colour */
     int64_t toleranceSq;
-    int64_t whiteRadiusSq;      /* (3 x tolerance) squared */
-    const uint8_t *rgb;         /* current line, or null */
+    int64_t whiteRadiusSq; /* (3 x tolerance) squared */
+    const uint8_t *rgb;    /* current line, or null */
     int32_t start;
     int32_t count;
     int8_t ownCopy;
-    uint8_t *copy;              /* count x 3 bytes when ownCopy */
+    uint8_t *copy; /* count x 3 bytes when ownCopy */
     int32_t whiteIn;
     const uint16_t *forTrans;
-    const uint16_t *whiteCal;   /* 4081 entries */
+    const uint16_t *whiteCal; /* 4081 entries */
 };
 
 namespace {
@@ -163,8 +163,7 @@ int32_t XVTransColor(_TRANS_COLOR_PARAM *h, uint16_t **planes)
     return TransColor(h, h->rgb, planes, h->start, h->count);
 }
 
-int32_t XVTransColorRange(_TRANS_COLOR_PARAM *h, const uint8_t *rgb, uint16_t **planes, int32_t start,
-                          int32_t count)
+int32_t XVTransColorRange(_TRANS_COLOR_PARAM *h, const uint8_t *rgb, uint16_t **planes, int32_t start, int32_t count)
 {
     if (!Valid(h) || !planes)
         return XV_ERR_TRANS_COLOR;

@@ -43,8 +43,7 @@ int32_t XVTransColor_Only255Whtie(_TRANS_COLOR_PARAM *h, uint16_t **planes);
 
 /* The same three steps over an explicit pixel range, with the line given
  * (for single-pixel patches). */
-int32_t XVTransColorRange(_TRANS_COLOR_PARAM *h, const uint8_t *rgb, uint16_t **planes, int32_t start,
-                          int32_t count);
+int32_t XVTransColorRange(_TRANS_COLOR_PARAM *h, const uint8_t *rgb, uint16_t **planes, int32_t start, int32_t count);
 
 #ifdef __cplusplus
 }

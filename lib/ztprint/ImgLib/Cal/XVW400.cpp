@@ -11,10 +11,10 @@
 namespace {
 
 constexpr int kRows = 64;
-constexpr int kSectors = 13;        /* twelve hues and hue 0 again as 12 */
+constexpr int kSectors = 13; /* twelve hues and hue 0 again as 12 */
 constexpr int kColumns = 2 + kSectors;
 constexpr size_t kColours = size_t{1} << 24;
-constexpr uint16_t kKnown = 0x100;  /* cache entry: known flag | factor */
+constexpr uint16_t kKnown = 0x100; /* cache entry: known flag | factor */
 
 enum { kBreak = 0, kAchromatic = 1, kHue0 = 2 };
 
@@ -29,8 +29,8 @@ struct _XVW400_PARAM {
     uint8_t table[kColumns][kRows + 1]; /* one spare row: row k + 1 of the last interval */
     int8_t eco;
     int32_t film;
-    uint16_t *cache;                    /* one entry per 24-bit colour, atomic access */
-    uint8_t cacheUsed;                  /* atomic access */
+    uint16_t *cache;   /* one entry per 24-bit colour, atomic access */
+    uint8_t cacheUsed; /* atomic access */
 };
 
 namespace {
@@ -172,8 +172,7 @@ uint8_t Compute(const _XVW400_PARAM *h, int r, int g, int b)
 
 const char *XVW400FileName(int32_t res, int8_t eco, int32_t index)
 {
-    static const char *const kNormal[] = {"ZTQ510.xvw5", "ZTQ510.xvw6", "ZTQ510.xvw7", "ZTQ510.xvw8",
-                                          "ZTQ510.xvw9"};
+    static const char *const kNormal[] = {"ZTQ510.xvw5", "ZTQ510.xvw6", "ZTQ510.xvw7", "ZTQ510.xvw8", "ZTQ510.xvw9"};
     static const char *const kHigh[] = {"ZTQ510_HR.xvw5", "ZTQ510_HR.xvw6", "ZTQ510_HR.xvw7", "ZTQ510_HR.xvw8",
                                         "ZTQ510_HR.xvw9"};
     static const char *const kHighEco[] = {"ZTQ510_HR_ECO.xvw1", "ZTQ510_HR_ECO.xvw2", "ZTQ510_HR_ECO.xvw3",
@@ -184,7 +183,7 @@ const char *XVW400FileName(int32_t res, int8_t eco, int32_t index)
     const int n = index > 9 ? 9 : index; // 9 to 13 share the last table
     if (res == 3 && eco)
         return kHighEco[n - 1];
-    const int i = n < 5 ? 0 : n - 5;     // 1 to 5 share the first
+    const int i = n < 5 ? 0 : n - 5; // 1 to 5 share the first
     return res == 3 ? kHigh[i] : kNormal[i];
 }
 

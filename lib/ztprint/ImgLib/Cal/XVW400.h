@@ -25,8 +25,8 @@ const char *XVW400FileName(int32_t res, int8_t eco, int32_t index);
 
 /* Opens the table of the driver folder; the all-ones handle and -553 when
  * it cannot be read. film is iPrintMethod (0 garment). */
-_XVW400_PARAM *OpenXVW400Param(int32_t count, int32_t start, int32_t index, int32_t res, int8_t eco,
-                               int32_t film, int32_t *err);
+_XVW400_PARAM *OpenXVW400Param(int32_t count, int32_t start, int32_t index, int32_t res, int8_t eco, int32_t film,
+                               int32_t *err);
 /* The same from a given file. */
 _XVW400_PARAM *OpenXVW400ParamFile(const char *path, int32_t count, int32_t start, int32_t index, int32_t res,
                                    int8_t eco, int32_t film, int32_t *err);

@@ -9,19 +9,25 @@
 namespace {
 
 /* Input value of grid index n. */
-inline int G(int n) { return n < 16 ? 16 * n : 255; }
+inline int G(int n)
+{
+    return n < 16 ? 16 * n : 255;
+}
 
-inline uint8_t Byte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t Byte(int v)
+{
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 /* Brightness table: grid input values per row; row 0 is the identity. */
 const double kBrightness[5][17] = {
     {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 255},
-    {0, 17.0042, 34.0062, 51.006, 68.0123, 85.0273, 101.9922, 118.8986, 135.9983, 153.4912, 170.997, 188.0071,
-     204.0032, 218.828, 233.0079, 245.9993, 255},
-    {0, 17.8696, 36.0091, 54.5036, 72.9983, 91.1108, 109.0072, 126.876, 144.989, 163.3756, 180.9982, 197.1208,
-     211.9964, 225.7853, 238.0073, 248.0046, 255},
-    {0, 19.6401, 39.0036, 57.9871, 77.01, 96.425, 116.0137, 135.2952, 153.9921, 171.9275, 188.9949, 205.0208,
-     218.9901, 230.6217, 241.0061, 249.9961, 255},
+    {0, 17.0042, 34.0062, 51.006, 68.0123, 85.0273, 101.9922, 118.8986, 135.9983, 153.4912, 170.997, 188.0071, 204.0032,
+     218.828, 233.0079, 245.9993, 255},
+    {0, 17.8696, 36.0091, 54.5036, 72.9983, 91.1108, 109.0072, 126.876, 144.989, 163.3756, 180.9982, 197.1208, 211.9964,
+     225.7853, 238.0073, 248.0046, 255},
+    {0, 19.6401, 39.0036, 57.9871, 77.01, 96.425, 116.0137, 135.2952, 153.9921, 171.9275, 188.9949, 205.0208, 218.9901,
+     230.6217, 241.0061, 249.9961, 255},
     {0, 20.5316, 41.0033, 61.3864, 82.0066, 103.0908, 123.9924, 144.0399, 163.0126, 180.7877, 196.9919, 211.3919,
      224.0097, 234.8702, 243.9994, 250.9944, 255},
 };
@@ -29,8 +35,7 @@ const double kBrightness[5][17] = {
 /* Rebuilds a four- or five-channel table: point (i, j, k) becomes the
  * lookup of the unchanged table at the colour `at` gives for it. All points
  * come from the unchanged table and replace it together. */
-template <typename At>
-bool Rebuild(_XV_LUT_PARAM *lut, At at)
+template <typename At> bool Rebuild(_XV_LUT_PARAM *lut, At at)
 {
     const int n = XVLutChannels(lut);
     const auto *old = static_cast<const uint16_t *>(lut->pTable);
@@ -75,11 +80,17 @@ void ChromaPass(const int in[3], const bool top[3], const uint16_t *curve, int o
             out[c] = 1020;
 }
 
-}  // namespace
+} // namespace
 
-int XVAdjustLUT_KYCM(XV_LUT_HANDLE lut, const uint16_t *curve) { return Contrast(lut, curve, false); }
+int XVAdjustLUT_KYCM(XV_LUT_HANDLE lut, const uint16_t *curve)
+{
+    return Contrast(lut, curve, false);
+}
 
-int XVAdjustLUT_KYCMW(XV_LUT_HANDLE lut, const uint16_t *curve) { return Contrast(lut, curve, true); }
+int XVAdjustLUT_KYCMW(XV_LUT_HANDLE lut, const uint16_t *curve)
+{
+    return Contrast(lut, curve, true);
+}
 
 void AdjustChroma(int r, int g, int b, int *ro, int *go, int *bo, const uint16_t *curve)
 {

@@ -6,9 +6,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-double Clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+double Clamp(double v, double lo, double hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
-double LabF(double t) { return t > 0.008856 ? cbrt(t) : 7.787 * t + 16.0 / 116.0; }
+double LabF(double t)
+{
+    return t > 0.008856 ? cbrt(t) : 7.787 * t + 16.0 / 116.0;
+}
 
 double LabFInv(double f)
 {
@@ -25,7 +31,7 @@ int Encode(double v)
     return e >= 255 ? 255 : int(e);
 }
 
-}  // namespace
+} // namespace
 
 void sRGB2LCH(double r, double g, double b, double *L, double *C, double *H)
 {
@@ -84,7 +90,7 @@ void RGBtoLCH(double r, double g, double b, double *L, double *C, double *H)
     } else if (b >= r && r >= g) {
         c = b - g;
         h = 285 + 60 * (r - g) / c;
-    } else {  /* r > b > g */
+    } else { /* r > b > g */
         c = r - g;
         h = 405 - 60 * (b - g) / c;
         if (h > 360)

@@ -7,7 +7,10 @@
 
 namespace {
 
-bool Valid(XV_IMPROVE_HANDLE h) { return h && h != XV_INVALID_IMPROVE; }
+bool Valid(XV_IMPROVE_HANDLE h)
+{
+    return h && h != XV_INVALID_IMPROVE;
+}
 
 XV_IMPROVE_HANDLE Fail(int *err, int code, FILE *f)
 {
@@ -34,7 +37,7 @@ void Blend(const uint16_t *const c[5], int level, uint16_t *out)
     }
 }
 
-}  // namespace
+} // namespace
 
 void MakeVividTable(const uint16_t *c0, const uint16_t *c10, const uint16_t *c20, const uint16_t *c30,
                     const uint16_t *c40, int level, uint16_t *out)

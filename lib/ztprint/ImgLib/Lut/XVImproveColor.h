@@ -14,7 +14,7 @@ enum {
     XV_ERR_IMPROVE_CONVERT = -504,
     XV_ERR_IMPROVE_CLOSE = -505,
     XV_ERR_IMPROVE_TABLE = -506,
-    XV_ERR_CHROMA_LEVEL = -711,  /* AdjustChroma: level above 40 or invalid table */
+    XV_ERR_CHROMA_LEVEL = -711, /* AdjustChroma: level above 40 or invalid table */
     XV_ERR_CHROMA_OPEN = -712,
     XV_ERR_CHROMA_HEADER = -713,
     XV_ERR_CHROMA_SHORT = -714,

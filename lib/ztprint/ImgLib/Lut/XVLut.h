@@ -28,13 +28,13 @@ enum {
 
 /* One opened table; fields as the colour stages know them. */
 typedef struct _XV_LUT_PARAM {
-    void *pTable;          /* grid points, R slowest, B fastest, channels together */
-    int32_t iBits;         /* value bits of the file (16 for tables built from planes) */
-    int32_t bFromPlanes;   /* built by OpenXVLutParam_RGB8toCMYK16 */
-    int32_t *pWeights;     /* trilinear weights of the three-channel family, or null */
-    uint8_t bFourChannel;  /* K, Y, C, M */
-    uint8_t bFiveChannel;  /* K, Y, C, M, W */
-    uint8_t bColorOff;     /* five channels opened for white without colour */
+    void *pTable;         /* grid points, R slowest, B fastest, channels together */
+    int32_t iBits;        /* value bits of the file (16 for tables built from planes) */
+    int32_t bFromPlanes;  /* built by OpenXVLutParam_RGB8toCMYK16 */
+    int32_t *pWeights;    /* trilinear weights of the three-channel family, or null */
+    uint8_t bFourChannel; /* K, Y, C, M */
+    uint8_t bFiveChannel; /* K, Y, C, M, W */
+    uint8_t bColorOff;    /* five channels opened for white without colour */
 } _XV_LUT_PARAM;
 
 typedef _XV_LUT_PARAM *XV_LUT_HANDLE;

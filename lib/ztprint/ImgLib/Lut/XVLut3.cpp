@@ -18,8 +18,7 @@ inline int64_t At(const _XV_LUT_PARAM *lut, int i, int j, int k, int c)
 }
 
 /* The largest channel becomes the maximum; ties: channel 2, then 1 over 0. */
-template <typename T>
-void SetLargest(T out[3], T max)
+template <typename T> void SetLargest(T out[3], T max)
 {
     int at = (out[2] >= out[1] && out[2] >= out[0]) ? 2 : (out[1] >= out[0] ? 1 : 0);
     out[at] = max;
@@ -41,7 +40,7 @@ Axis Axis8(unsigned v)
 {
     Axis a{int(v >> 4), int64_t(v & 15), 16};
     if (a.n == 15) {
-        a.f = v - 240;  /* the last cell is 15 values wide: 255 is grid point 16 */
+        a.f = v - 240; /* the last cell is 15 values wide: 255 is grid point 16 */
         a.w = 15;
     }
     return a;
@@ -52,7 +51,7 @@ Axis Axis16(unsigned v)
     Axis a{int(v / 4112), int64_t(v % 4112), 4112};
     if (a.n >= 15) {
         a.n = 15;
-        a.f = v - 61680;  /* 61680..65535: 65535 is grid point 16 */
+        a.f = v - 61680; /* 61680..65535: 65535 is grid point 16 */
         a.w = 3855;
     }
     return a;
@@ -94,9 +93,15 @@ int64_t Diagonal(const _XV_LUT_PARAM *lut, const Axis &a)
     return ((a.w - a.f) * lo + a.f * hi) / a.w;
 }
 
-bool OnGrid8(unsigned v) { return (v & 15) == 0 || v == 255; }
+bool OnGrid8(unsigned v)
+{
+    return (v & 15) == 0 || v == 255;
+}
 
-int GridIndex8(unsigned v) { return v == 255 ? 16 : int(v >> 4); }
+int GridIndex8(unsigned v)
+{
+    return v == 255 ? 16 : int(v >> 4);
+}
 
 /* One 8-bit pixel by trilinear rules (modes 8 and 12). */
 void Pixel8(const _XV_LUT_PARAM *lut, const uint8_t *in, int64_t out[3])
@@ -127,13 +132,12 @@ void Pixel16(const _XV_LUT_PARAM *lut, const uint16_t *in, int64_t out[3])
     Trilinear(lut, a, out);
 }
 
-template <typename T>
-T Clip(int64_t v, int64_t max)
+template <typename T> T Clip(int64_t v, int64_t max)
 {
     return T(v < 0 ? 0 : v > max ? max : v);
 }
 
-}  // namespace
+} // namespace
 
 int XVLut(XV_LUT_HANDLE lut, const void *in, void *out, int count)
 {
@@ -141,7 +145,7 @@ int XVLut(XV_LUT_HANDLE lut, const void *in, void *out, int count)
         return XV_ERR_LUT_CONVERT;
     if (lut->bFromPlanes)
         return XV_ERR_LUT_PLANES;
-    if (lut->bFourChannel || lut->bFiveChannel)  /* ink tables have another layout */
+    if (lut->bFourChannel || lut->bFiveChannel) /* ink tables have another layout */
         return XV_ERR_LUT_CONVERT;
     if (count <= 0)
         return 0;

@@ -45,8 +45,7 @@ inline void Lookup(const uint16_t *table, const xv::SanTaiStep *steps, unsigned 
 constexpr uint32_t kNoPixel = 0xFFFFFFFFu;
 constexpr uint32_t kWhiteInk = 0xFEFEFEu; /* (254, 254, 254): white ink without colour */
 
-template <int N>
-void LutLine(const uint16_t *table, const uint8_t *rgb, uint16_t **planes, int count, int start)
+template <int N> void LutLine(const uint16_t *table, const uint8_t *rgb, uint16_t **planes, int count, int start)
 {
     const xv::SanTaiStep *steps = xv::SanTaiSteps();
     uint16_t *p[N];
@@ -71,7 +70,7 @@ void LutLine(const uint16_t *table, const uint8_t *rgb, uint16_t **planes, int c
     }
 }
 
-}  // namespace
+} // namespace
 
 void RGB8ToCMYK16_Sankaku(const uint8_t *rgb, uint16_t *out2, uint16_t *out3, uint16_t *out1, uint16_t *out0,
                           const uint16_t *table)

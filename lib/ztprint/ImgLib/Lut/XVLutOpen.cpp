@@ -56,7 +56,7 @@ void SaturateInk(uint16_t *v, size_t n)
             v[i] = XV_INK_FULL;
 }
 
-}  // namespace
+} // namespace
 
 int XVLutIsValid(const _XV_LUT_PARAM *lut)
 {
@@ -118,8 +118,7 @@ XV_LUT_HANDLE OpenXVLutParam(const char *path, int8_t makeWeights, int *err)
     lut->pTable = malloc(n * (bytes ? 1 : 2));
     if (!lut->pTable)
         return Fail(err, XV_ERR_LUT_OPEN, lut, f);
-    bool ok = bytes ? fread(lut->pTable, 1, n, f) == n
-                    : XVReadU16LE(f, static_cast<uint16_t *>(lut->pTable), n) == 0;
+    bool ok = bytes ? fread(lut->pTable, 1, n, f) == n : XVReadU16LE(f, static_cast<uint16_t *>(lut->pTable), n) == 0;
     if (!ok)
         return Fail(err, XV_ERR_LUT_SHORT, lut, f);
     fclose(f);

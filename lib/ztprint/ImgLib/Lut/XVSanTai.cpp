@@ -6,7 +6,10 @@ namespace {
 constexpr uint16_t kW[17] = {0,     2730,  5461,  8192,  10922, 13653, 16384, 19114, 21845,
                              24576, 27306, 30037, 32768, 35498, 38229, 40960, 43690};
 
-constexpr int Corner(int dR, int dG, int dB) { return dR * 4 + dB * 2 + dG; }
+constexpr int Corner(int dR, int dG, int dB)
+{
+    return dR * 4 + dB * 2 + dG;
+}
 
 struct SanTaiSet {
     uint16_t t[17][XV_SANTAI_ENTRIES][9];
@@ -48,7 +51,10 @@ constexpr SanTaiSet kSanTai = MakeSanTai();
 static_assert(kSanTai.t[0][0][0] == 43690 && kSanTai.t[0][0][1] == 43690, "grid point takes its corner");
 static_assert(kSanTai.t[16][16 + 17 * 16][8] == 43690, "(16,16,16) takes corner (1,1,1)");
 
-constexpr uint32_t Recip(uint32_t d) { return uint32_t(((uint64_t(1) << xv::kRecipShift) + d - 1) / d); }
+constexpr uint32_t Recip(uint32_t d)
+{
+    return uint32_t(((uint64_t(1) << xv::kRecipShift) + d - 1) / d);
+}
 
 /* The reciprocal is exact when sum x (recip x d - 2^45) < 2^45 for every
  * sum below 2^28: the excess must stay under 2^17. */
@@ -65,7 +71,7 @@ struct StepSet {
 constexpr StepSet MakeSteps()
 {
     StepSet out{};
-    constexpr uint16_t kOff[8] = {0, 17, 1, 18, 289, 306, 290, 307};  /* corner order above */
+    constexpr uint16_t kOff[8] = {0, 17, 1, 18, 289, 306, 290, 307}; /* corner order above */
     for (int fB = 0; fB <= 16; ++fB)
         for (int e = 0; e < XV_SANTAI_ENTRIES; ++e) {
             const uint16_t *t = kSanTai.t[fB][e];
@@ -88,7 +94,7 @@ constexpr StepSet MakeSteps()
 
 constexpr StepSet kSteps = MakeSteps();
 
-}  // namespace
+} // namespace
 
 const uint16_t (&SanTaiTbl_B00)[XV_SANTAI_ENTRIES][9] = kSanTai.t[0];
 const uint16_t (&SanTaiTbl_B01)[XV_SANTAI_ENTRIES][9] = kSanTai.t[1];
@@ -109,23 +115,12 @@ const uint16_t (&SanTaiTbl_B15)[XV_SANTAI_ENTRIES][9] = kSanTai.t[15];
 const uint16_t (&SanTaiTbl_B16)[XV_SANTAI_ENTRIES][9] = kSanTai.t[16];
 
 const uint16_t (*const SanTaiTbl[17])[9] = {
-    kSanTai.t[0],
-    kSanTai.t[1],
-    kSanTai.t[2],
-    kSanTai.t[3],
-    kSanTai.t[4],
-    kSanTai.t[5],
-    kSanTai.t[6],
-    kSanTai.t[7],
-    kSanTai.t[8],
-    kSanTai.t[9],
-    kSanTai.t[10],
-    kSanTai.t[11],
-    kSanTai.t[12],
-    kSanTai.t[13],
-    kSanTai.t[14],
-    kSanTai.t[15],
-    kSanTai.t[16],
+    kSanTai.t[0],  kSanTai.t[1],  kSanTai.t[2],  kSanTai.t[3],  kSanTai.t[4],  kSanTai.t[5],
+    kSanTai.t[6],  kSanTai.t[7],  kSanTai.t[8],  kSanTai.t[9],  kSanTai.t[10], kSanTai.t[11],
+    kSanTai.t[12], kSanTai.t[13], kSanTai.t[14], kSanTai.t[15], kSanTai.t[16],
 };
 
-const xv::SanTaiStep *xv::SanTaiSteps() { return kSteps.s; }
+const xv::SanTaiStep *xv::SanTaiSteps()
+{
+    return kSteps.s;
+}

@@ -46,10 +46,16 @@ constexpr int kRecipShift = 45;
 const SanTaiStep *SanTaiSteps();
 
 /* Per-axis grid index and fraction of an 8-bit value: 255 is grid point 16. */
-inline unsigned GridIndex(unsigned v) { return v >> 4; }
-inline unsigned GridFraction(unsigned v) { return (v & 15) + (v == 255); }
+inline unsigned GridIndex(unsigned v)
+{
+    return v >> 4;
+}
+inline unsigned GridFraction(unsigned v)
+{
+    return (v & 15) + (v == 255);
+}
 
-}  // namespace xv
+} // namespace xv
 #endif
 
 #endif

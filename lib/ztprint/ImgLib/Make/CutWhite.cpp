@@ -146,8 +146,9 @@ uint16_t CutWhiteImpl::GetWhiteLimit(unsigned long i)
         // The centre itself is white, so whole ellipse rows can be counted.
         if (boxNone_[static_cast<size_t>(c + rx1_) + 1] == boxNone_[static_cast<size_t>(c - rx1_)])
             return kNoLimit;
-        if (hit1_ >= -ry1_ && hit1_ <= ry1_ && AnyNone(my_ + hit1_, c - half1_[static_cast<size_t>(hit1_ + ry1_)],
-                                                     c + half1_[static_cast<size_t>(hit1_ + ry1_)])) {
+        if (hit1_ >= -ry1_ && hit1_ <= ry1_ &&
+            AnyNone(my_ + hit1_, c - half1_[static_cast<size_t>(hit1_ + ry1_)],
+                    c + half1_[static_cast<size_t>(hit1_ + ry1_)])) {
             s = CUT_FLAG_UNDER_CUT;
             return 0;
         }
@@ -164,8 +165,9 @@ uint16_t CutWhiteImpl::GetWhiteLimit(unsigned long i)
     if (s == CUT_FLAG_WHITE) {
         if (boxUnder_[static_cast<size_t>(c + rx2_) + 1] == boxUnder_[static_cast<size_t>(c - rx2_)])
             return kNoLimit;
-        if (hit2_ >= -ry2_ && hit2_ <= ry2_ && AnyUnder(my_ + hit2_, c - half2_[static_cast<size_t>(hit2_ + ry2_)],
-                                                      c + half2_[static_cast<size_t>(hit2_ + ry2_)])) {
+        if (hit2_ >= -ry2_ && hit2_ <= ry2_ &&
+            AnyUnder(my_ + hit2_, c - half2_[static_cast<size_t>(hit2_ + ry2_)],
+                     c + half2_[static_cast<size_t>(hit2_ + ry2_)])) {
             s = CUT_FLAG_WHITE_LIMITED;
             return nonBleed_;
         }

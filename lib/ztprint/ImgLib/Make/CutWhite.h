@@ -18,8 +18,8 @@
 /* Flags of the window. */
 enum : uint8_t {
     CUT_FLAG_NONE = 0,
-    CUT_FLAG_WHITE = 1,         /* white without colour */
-    CUT_FLAG_UNDER = 2,         /* white under colour */
+    CUT_FLAG_WHITE = 1, /* white without colour */
+    CUT_FLAG_UNDER = 2, /* white under colour */
     CUT_FLAG_WHITE_LIMITED = 129,
     CUT_FLAG_UNDER_CUT = 130,
 };

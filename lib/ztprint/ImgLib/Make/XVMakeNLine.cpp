@@ -9,9 +9,15 @@ using namespace xvmake;
 
 namespace {
 
-_MAKE_NLINE_PARAM *None() { return reinterpret_cast<_MAKE_NLINE_PARAM *>(intptr_t(-1)); }
+_MAKE_NLINE_PARAM *None()
+{
+    return reinterpret_cast<_MAKE_NLINE_PARAM *>(intptr_t(-1));
+}
 
-bool Live(const void *h) { return h != nullptr && h != reinterpret_cast<const void *>(intptr_t(-1)); }
+bool Live(const void *h)
+{
+    return h != nullptr && h != reinterpret_cast<const void *>(intptr_t(-1));
+}
 
 void Release(_MAKE_NLINE_PARAM *h, int32_t *first)
 {
@@ -85,8 +91,8 @@ _MAKE_NLINE_PARAM *OpenXVMakeNLineParam(OUTPUT_INFO oi, PRINT_INFO pi, int32_t w
         }
         const RESOLUTION res{oi.iResolutionH, oi.iResolutionV};
         h->bin = OpenXVBinarizationParam(BINARIZATION_TYPE(oi.BinarizationType), res, int8_t(oi.bInputCMYK), width2,
-                                         int8_t(oi.bWhite), int8_t(oi.iMultiWhite & 0xFF),
-                                         int8_t(oi.bInputKQ13TBL), oi.cKQ13TBLFilePath, layerCount, layers, rc);
+                                         int8_t(oi.bWhite), int8_t(oi.iMultiWhite & 0xFF), int8_t(oi.bInputKQ13TBL),
+                                         oi.cKQ13TBLFilePath, layerCount, layers, rc);
     }
     if (*rc >= 0 && Live(h->bin)) {
         h->window = XVAlloc_N_LineOrderingData(h->windowLines, width2, h->planes, 1);
@@ -131,11 +137,20 @@ int32_t XVResetMakeNLineParam(_MAKE_NLINE_PARAM *h)
     return XVResetBinarizationParam(h->bin);
 }
 
-_LINE_ORDERING_DATA *XVGetNLineData(_MAKE_NLINE_PARAM *h) { return IsNone(h) ? nullptr : h->oneLine; }
+_LINE_ORDERING_DATA *XVGetNLineData(_MAKE_NLINE_PARAM *h)
+{
+    return IsNone(h) ? nullptr : h->oneLine;
+}
 
-int32_t XVMakeWindowLines(const _MAKE_NLINE_PARAM *h) { return IsNone(h) ? 0 : h->windowLines; }
+int32_t XVMakeWindowLines(const _MAKE_NLINE_PARAM *h)
+{
+    return IsNone(h) ? 0 : h->windowLines;
+}
 
-int32_t XVMakeLineNumber(const _MAKE_NLINE_PARAM *h) { return IsNone(h) ? 0 : h->lineNo; }
+int32_t XVMakeLineNumber(const _MAKE_NLINE_PARAM *h)
+{
+    return IsNone(h) ? 0 : h->lineNo;
+}
 
 int32_t XVMake_N_LineData(_MAKE_NLINE_PARAM *h, uint8_t *rgbLine, const uint8_t *maskLine, int8_t *ready,
                           int32_t lineNo, int8_t cmykFlag)

@@ -16,11 +16,11 @@
 
 enum {
     XV_ERR_MAKE_CLOSE_NULL = -40,
-    XV_ERR_MAKE_NULL = -41,      /* band or one-line operation without a handle */
-    XV_ERR_MAKE_BAND = -42,      /* band entries missing or of the wrong shape */
+    XV_ERR_MAKE_NULL = -41, /* band or one-line operation without a handle */
+    XV_ERR_MAKE_BAND = -42, /* band entries missing or of the wrong shape */
     XV_ERR_MAKE_CMYK_NULL = -44,
-    XV_ERR_MAKE_WINDOW = -46,    /* the window could not be allocated */
-    XV_ERR_MAKE_NO_LINE = -48,   /* no line given while blank input is not allowed */
+    XV_ERR_MAKE_WINDOW = -46,  /* the window could not be allocated */
+    XV_ERR_MAKE_NO_LINE = -48, /* no line given while blank input is not allowed */
     XV_ERR_MAKE_REST_NULL = -52,
     XV_ERR_MAKE_REST_LINE_NULL = -53,
     XV_ERR_MAKE_REST_NONE = -54, /* no line left to flush */
@@ -44,11 +44,9 @@ int32_t XVMake_N_BlockData_CMYK(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_
                                 int32_t lines, _LINE_ORDERING_DATA *out, int8_t cmykFlag);
 /* The choke window: in[i] enters it, out[i] receives the line m lines
  * earlier, or a blank invalid placeholder while the window fills. */
-int32_t XVMake_N_BlockData_Cut(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
-                               int32_t lines);
+int32_t XVMake_N_BlockData_Cut(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines);
 /* Halftoning into out[0..lines-1]; the DBL form writes out[2i] and out[2i+1]. */
-int32_t XVMake_N_BlockData_Bin(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
-                               int32_t lines);
+int32_t XVMake_N_BlockData_Bin(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines);
 int32_t XVMake_N_BlockData_Bin_DBL(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
                                    int32_t lines);
 

@@ -15,8 +15,7 @@ using namespace xvmake;
 namespace {
 
 /* Runs `fn` on a new thread, or on the caller when no thread can be had. */
-template <typename Fn>
-class Worker {
+template <typename Fn> class Worker {
 public:
     explicit Worker(Fn fn) : fn_(fn)
     {
@@ -189,8 +188,7 @@ int32_t XVMake_N_BlockData_CMYK(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_
     return FirstFailure({r0, r1, r2});
 }
 
-int32_t XVMake_N_BlockData_Cut(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
-                               int32_t lines)
+int32_t XVMake_N_BlockData_Cut(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines)
 {
     if (IsNone(h))
         return XV_ERR_MAKE_NULL;
@@ -241,8 +239,7 @@ int32_t XVMake_N_BlockData_Cut(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _L
     return rc;
 }
 
-int32_t XVMake_N_BlockData_Bin(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
-                               int32_t lines)
+int32_t XVMake_N_BlockData_Bin(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines)
 {
     return Halftone(h, in, out, lines, 1);
 }

@@ -27,8 +27,8 @@ struct _MAKE_NLINE_PARAM {
     int32_t bytesPerLine = 0;
     int32_t lineNo = 0;
     int32_t rest = -1;
-    int32_t planes = 4;      /* of a converted line */
-    int64_t linesIn = 0;     /* lines that entered the window, for the flush */
+    int32_t planes = 4;  /* of a converted line */
+    int64_t linesIn = 0; /* lines that entered the window, for the flush */
     uint8_t grey = 0;
     uint8_t colour = 0;
     uint8_t white = 0;

@@ -16,7 +16,7 @@ struct _MAKE_PREVIEW_PARAM {
     int8_t transOn;
     int32_t tr, tg, tb;
     int64_t toleranceSq;
-    int64_t *grid;    /* R, G, B, alpha sums per cell; 64-bit: lines may come again */
+    int64_t *grid; /* R, G, B, alpha sums per cell; 64-bit: lines may come again */
 };
 
 namespace {
@@ -26,8 +26,8 @@ struct PreviewRow {
 };
 
 const PreviewRow PreviewTbl[] = {
-    {4200, 4800, 200, 230, 30},  {6000, 7200, 200, 240, 20},   {8400, 9600, 200, 230, 15},
-    {8400, 9924, 200, 236, 15},  {9600, 10800, 200, 225, 15},  {9600, 12600, 200, 262, 15},
+    {4200, 4800, 200, 230, 30}, {6000, 7200, 200, 240, 20},  {8400, 9600, 200, 230, 15},
+    {8400, 9924, 200, 236, 15}, {9600, 10800, 200, 225, 15}, {9600, 12600, 200, 262, 15},
 };
 
 int64_t Ratio(const _MAKE_PREVIEW_PARAM *h)
@@ -126,8 +126,7 @@ int32_t XVGetPreviewGeometry(const _MAKE_PREVIEW_PARAM *h, XV_PREVIEW_GEOMETRY *
     return 0;
 }
 
-int32_t XVMakePreview(_MAKE_PREVIEW_PARAM *h, const uint8_t *rgbLine, const uint8_t *maskLine, int8_t *,
-                      int32_t line)
+int32_t XVMakePreview(_MAKE_PREVIEW_PARAM *h, const uint8_t *rgbLine, const uint8_t *maskLine, int8_t *, int32_t line)
 {
     if (!h || !rgbLine || line < 0 || h->platenWidth <= 0)
         return 0;
@@ -155,8 +154,7 @@ int32_t XVMakePreview(_MAKE_PREVIEW_PARAM *h, const uint8_t *rgbLine, const uint
     return 0;
 }
 
-int32_t XVMakePreview(_MAKE_PREVIEW_PARAM *h, const uint8_t *rgb, const uint8_t *mask, int32_t firstLine,
-                      int32_t lines)
+int32_t XVMakePreview(_MAKE_PREVIEW_PARAM *h, const uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t lines)
 {
     if (!h || !rgb)
         return 0;

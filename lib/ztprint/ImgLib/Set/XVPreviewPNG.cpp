@@ -85,8 +85,8 @@ int32_t XVGetPreviewPNG(_MAKE_PREVIEW_PARAM *h, int32_t *size, uint8_t **data)
         return XV_ERR_PREVIEW_PNG_WRITER;
     PngSink sink{static_cast<uint8_t *>(std::malloc(kChunk)), 0, kChunk, false};
     auto *rows = static_cast<png_bytep *>(std::malloc(sizeof(png_bytep) * static_cast<size_t>(g.pictureHeight)));
-    int32_t rc = sink.data && rows ? Encode(raw, g.pictureWidth, g.pictureHeight, rows, &sink)
-                                   : XV_ERR_PREVIEW_PNG_WRITER;
+    int32_t rc =
+        sink.data && rows ? Encode(raw, g.pictureWidth, g.pictureHeight, rows, &sink) : XV_ERR_PREVIEW_PNG_WRITER;
     std::free(rows);
     std::free(raw);
     if (rc == 0 && sink.failed)

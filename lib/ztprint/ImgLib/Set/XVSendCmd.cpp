@@ -109,7 +109,10 @@ int32_t CloseXVSendCmd(_SENDCMD_PARAM *w)
     return 0;
 }
 
-uint64_t GetXVSendSize(const _SENDCMD_PARAM *w) { return IsNone(w) ? 0 : w->sendSize; }
+uint64_t GetXVSendSize(const _SENDCMD_PARAM *w)
+{
+    return IsNone(w) ? 0 : w->sendSize;
+}
 
 int32_t XVChksum(_SENDCMD_PARAM *w, const uint8_t *data, int32_t n)
 {

@@ -93,7 +93,7 @@ enum {
     XV_ERR_SEND_JOB_CHECKSUM_NULL = -456,
     XV_ERR_SEND_JOB_CHECKSUM = -457,
     XV_ERR_SEND_CLOSE_NULL = -458,
-    XV_ERR_SEND_OPEN = -458,     /* no memory for a writer; the list has no code of its own */
+    XV_ERR_SEND_OPEN = -458, /* no memory for a writer; the list has no code of its own */
     XV_ERR_SEND_END_JOB_NULL = -459,
     XV_ERR_SEND_COMPRESSION_TYPE = -460,
     XV_ERR_SEND_BEFORE_PRINT_NULL = -463,
@@ -119,8 +119,8 @@ enum {
 ZT_BEGIN_C
 
 /* A new writer with every counter 0; -1 and *rc < 0 when memory runs out. */
-ZT_EXPORT _SENDCMD_PARAM *OpenXVSendCmd(void *sendParam, SENDDATA_PROC send, int8_t checksumMode,
-                                        int8_t directionFlag, int32_t index, int32_t *rc);
+ZT_EXPORT _SENDCMD_PARAM *OpenXVSendCmd(void *sendParam, SENDDATA_PROC send, int8_t checksumMode, int8_t directionFlag,
+                                        int32_t index, int32_t *rc);
 ZT_EXPORT int32_t CloseXVSendCmd(_SENDCMD_PARAM *writer);
 
 /* Bytes this writer has sent, each record rounded up to a multiple of 4.
@@ -138,8 +138,8 @@ ZT_EXPORT int32_t XVSendNULLCmd(_SENDCMD_PARAM *writer, int32_t n);
 ZT_EXPORT int32_t XVSendCompressionCmd(_SENDCMD_PARAM *writer, COMPRESSION_TYPE type);
 ZT_EXPORT int32_t XVSendCompressionTypeCmd(_SENDCMD_PARAM *writer, COMPRESSION_TYPE type);
 /* One raster record; `left` and `right` are in bytes and sent in pixels. */
-ZT_EXPORT int32_t XVSendRasterCmd(_SENDCMD_PARAM *writer, const uint8_t *data, int32_t n, int32_t slot,
-                                  int32_t left, int32_t right, BINARIZATION_TYPE type, int8_t whiteChannels);
+ZT_EXPORT int32_t XVSendRasterCmd(_SENDCMD_PARAM *writer, const uint8_t *data, int32_t n, int32_t slot, int32_t left,
+                                  int32_t right, BINARIZATION_TYPE type, int8_t whiteChannels);
 ZT_EXPORT int32_t XVSendLineNoCmd(_SENDCMD_PARAM *writer, int32_t line);
 ZT_EXPORT int32_t XVSendEndGraphicCmd(_SENDCMD_PARAM *writer);
 

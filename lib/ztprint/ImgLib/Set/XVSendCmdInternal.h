@@ -16,8 +16,8 @@ struct _SENDCMD_PARAM {
     uint32_t checksumTotal;
     int32_t index;
     uint32_t byteSum;
-    uint32_t blockSize;   /* format field: 32-bit and wraps */
-    uint64_t sendSize;    /* 64-bit: feeds the closing padding */
+    uint32_t blockSize; /* format field: 32-bit and wraps */
+    uint64_t sendSize;  /* 64-bit: feeds the closing padding */
     int32_t lineRecords;
     uint8_t beforePrint;
     int32_t firstLine;
@@ -32,7 +32,10 @@ inline bool IsNone(const _SENDCMD_PARAM *w)
     return w == nullptr || w == reinterpret_cast<const _SENDCMD_PARAM *>(intptr_t(-1));
 }
 
-inline uint64_t Round4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
+inline uint64_t Round4(uint64_t n)
+{
+    return (n + 3) & ~uint64_t(3);
+}
 
 inline void PutBE16(uint8_t *p, uint32_t v)
 {

@@ -23,7 +23,10 @@ struct Rec {
     }
 };
 
-void PutDpi(uint8_t *p, int32_t resolution) { PutBE16(p, resolution == 3 ? 1200 : 600); }
+void PutDpi(uint8_t *p, int32_t resolution)
+{
+    PutBE16(p, resolution == 3 ? 1200 : 600);
+}
 
 uint8_t JobKind(const PRINT_INFO &pi, const OUTPUT_INFO &oi)
 {
@@ -139,10 +142,18 @@ int32_t SendPrintMode(_SENDCMD_PARAM *w, const PRINT_INFO &pi, const OUTPUT_INFO
     p[15] = kNotApplied;
     p[16] = method == 2 ? kNotApplied : method == 1 ? 2 : 0;
     switch (pi.iQuality) {
-    case 1: p[17] = 1; break;
-    case 2: p[17] = 0; break;
-    case 3: p[17] = 2; break;
-    default: p[17] = kNotApplied; break;
+    case 1:
+        p[17] = 1;
+        break;
+    case 2:
+        p[17] = 0;
+        break;
+    case 3:
+        p[17] = 2;
+        break;
+    default:
+        p[17] = kNotApplied;
+        break;
     }
     p[18] = kNotApplied;
     p[19] = uint8_t(oi.iWhiteEnhanceNonBleed);
@@ -254,8 +265,25 @@ int32_t SendHeadFastMove(_SENDCMD_PARAM *w, const PRINT_INFO &pi)
 /* Which failure the first commands report: the failed record that comes last
  * in this order (0x24 has no place of its own; it follows 0x2B). */
 enum Step {
-    kZeroRun, kJobStart, kOutputKind, kEnviron, kHost, kDirection, kSettings, kPlaten, kPlatenName,
-    kCopies, kJobName, kInk, kHeadFastMove, kQuality, kSpare, kLayer, kCompression, kPrintMode, kSteps
+    kZeroRun,
+    kJobStart,
+    kOutputKind,
+    kEnviron,
+    kHost,
+    kDirection,
+    kSettings,
+    kPlaten,
+    kPlatenName,
+    kCopies,
+    kJobName,
+    kInk,
+    kHeadFastMove,
+    kQuality,
+    kSpare,
+    kLayer,
+    kCompression,
+    kPrintMode,
+    kSteps
 };
 
 } // namespace

@@ -16,7 +16,10 @@ constexpr uint8_t kStepValue[5] = {0, 5, 2, 3, 4};
 constexpr uint8_t kDoublePrint[8] = {0, 20, 45, 70, 0, 0, 0, 0};
 constexpr uint8_t kFilmPrintMode = 0x3B;
 
-uint8_t StepEntry(const uint8_t (&table)[5], int32_t step) { return step >= 0 && step < 5 ? table[step] : 0; }
+uint8_t StepEntry(const uint8_t (&table)[5], int32_t step)
+{
+    return step >= 0 && step < 5 ? table[step] : 0;
+}
 
 uint8_t WhiteMode(const LAYER_INFO &layer, const PRINT_INFO &pi, const OUTPUT_INFO &oi)
 {
@@ -74,10 +77,15 @@ void XVBuildLayerPayload(const LAYER_INFO &layer, const PRINT_INFO &pi, const OU
         out[12] = uint8_t(oi.iDivideSpan);
     }
     switch (oi.BinarizationType) {
-    case 5: out[13] = 1; break;
+    case 5:
+        out[13] = 1;
+        break;
     case 3:
-    case 4: out[13] = 5; break;
-    default: break;
+    case 4:
+        out[13] = 5;
+        break;
+    default:
+        break;
     }
     if ((pi.iInk == 0 || pi.iInk == 3) && pi.iDoublePrint > 0) {
         out[14] = 1;

@@ -43,7 +43,10 @@ void PutOffset(uint8_t *p, int64_t pixels)
 
 } // namespace
 
-int32_t XVSendCompressionCmd(_SENDCMD_PARAM *w, COMPRESSION_TYPE type) { return SendCompression(w, int32_t(type)); }
+int32_t XVSendCompressionCmd(_SENDCMD_PARAM *w, COMPRESSION_TYPE type)
+{
+    return SendCompression(w, int32_t(type));
+}
 
 int32_t XVSendCompressionTypeCmd(_SENDCMD_PARAM *w, COMPRESSION_TYPE type)
 {

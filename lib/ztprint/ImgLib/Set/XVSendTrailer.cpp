@@ -23,7 +23,10 @@ uint32_t Estimate(float x)
     return uint32_t(v);
 }
 
-uint32_t U(const int32_t *c, int i) { return uint32_t(c[i]); }
+uint32_t U(const int32_t *c, int i)
+{
+    return uint32_t(c[i]);
+}
 
 } // namespace
 

@@ -134,7 +134,10 @@ int32_t CloseXVSetNLineParam(_SET_NLINE_PARAM *s)
     return 0;
 }
 
-int32_t *XVGetDotNum(_SET_NLINE_PARAM *s) { return IsNone(s) ? nullptr : s->dots; }
+int32_t *XVGetDotNum(_SET_NLINE_PARAM *s)
+{
+    return IsNone(s) ? nullptr : s->dots;
+}
 
 int32_t XVSet_N_LineData(_SET_NLINE_PARAM *s, _LINE_ORDERING_DATA *line, int8_t whiteChannels)
 {

@@ -13,9 +13,9 @@
 typedef struct _SET_NLINE_PARAM _SET_NLINE_PARAM;
 
 enum {
-    XV_ERR_SET_OPEN = -239,       /* bad size or compression type, or no memory */
+    XV_ERR_SET_OPEN = -239, /* bad size or compression type, or no memory */
     XV_ERR_SET_CLOSE_NULL = -240,
-    XV_ERR_SET_LINE = -241,       /* null setter, or a line that does not fit it */
+    XV_ERR_SET_LINE = -241, /* null setter, or a line that does not fit it */
 };
 
 ZT_BEGIN_C

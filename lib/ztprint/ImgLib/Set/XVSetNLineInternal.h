@@ -11,12 +11,12 @@ struct _SET_NLINE_PARAM {
     int32_t dots[24];
     int32_t lineCount;
     _SENDCMD_PARAM *writer;
-    int32_t type;           /* BINARIZATION_TYPE */
-    int32_t compression;    /* COMPRESSION_TYPE configured */
+    int32_t type;        /* BINARIZATION_TYPE */
+    int32_t compression; /* COMPRESSION_TYPE configured */
     int32_t ratio;
-    uint8_t *buffer;        /* bytesPerLine + 1 */
+    uint8_t *buffer; /* bytesPerLine + 1 */
     int32_t bytesPerLine;
-    uint8_t inForce;        /* the stream is in the configured compression */
+    uint8_t inForce; /* the stream is in the configured compression */
     int32_t planeMask;
     int32_t sizeMask;
     LAYER_INFO layer;

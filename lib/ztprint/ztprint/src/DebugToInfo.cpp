@@ -19,7 +19,7 @@ enum class Target { Int32, Byte, Path, FileOutput };
 struct DebugKey {
     const char *key;
     Target target;
-    size_t offset;        // in OUTPUT_INFO, or PRINT_INFO for bColorToWhite
+    size_t offset; // in OUTPUT_INFO, or PRINT_INFO for bColorToWhite
     bool inPrintInfo;
 };
 
@@ -124,7 +124,7 @@ void Apply(const DebugKey &k, const json &v, PRINT_INFO *pi, OUTPUT_INFO *oi)
     }
 }
 
-}  // namespace
+} // namespace
 
 ZT_API void ParseDebugToInfoA(const char *text, PRINT_INFO *pi, OUTPUT_INFO *oi)
 {

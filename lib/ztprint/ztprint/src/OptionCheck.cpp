@@ -55,9 +55,12 @@ int CheckTransFile(const _ZTQ510_OPTION &o)
     return 0;
 }
 
-bool OutsideBalance(int32_t v) { return v < -5 || v > 5; }
+bool OutsideBalance(int32_t v)
+{
+    return v < -5 || v > 5;
+}
 
-}  // namespace
+} // namespace
 
 int CheckOption(int8_t flag, const _ZTQ510_OPTION &o, int setupMode)
 {
@@ -146,11 +149,19 @@ int CheckOption(int8_t flag, const _ZTQ510_OPTION &o, int setupMode)
     if (o.byInk == 2 && !film) {
         int base;
         switch (o.byResolution) {
-        case 1: base = o.bDivide ? 13 : 9; break;
+        case 1:
+            base = o.bDivide ? 13 : 9;
+            break;
         case 4:
-        case 5: base = 5; break;
-        case 2: base = 3; break;
-        default: base = 1; break;
+        case 5:
+            base = 5;
+            break;
+        case 2:
+            base = 3;
+            break;
+        default:
+            base = 1;
+            break;
         }
         // Taken in 8 bits: a highlight above the base gives the widest limit.
         int limit = 2 * static_cast<uint8_t>(base - o.byHighlight);
@@ -170,7 +181,7 @@ int CheckOption(int8_t flag, const _ZTQ510_OPTION &o, int setupMode)
     return 0;
 }
 
-}  // namespace ztoption
+} // namespace ztoption
 
 ZT_API int ZTQ510_CheckOption(int8_t flag, _ZTQ510_OPTION opt)
 {

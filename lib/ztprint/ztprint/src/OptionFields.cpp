@@ -4,8 +4,10 @@
 
 namespace ztoption {
 
-#define ZT_FIELD(name, kind) \
-    { #name, offsetof(_ZTQ510_OPTION, name), sizeof(_ZTQ510_OPTION::name), FieldKind::kind }
+#define ZT_FIELD(name, kind)                                                                                           \
+    {                                                                                                                  \
+#name, offsetof(_ZTQ510_OPTION, name), sizeof(_ZTQ510_OPTION::name), FieldKind::kind                           \
+    }
 
 const OptionField kOptionFields[] = {
     ZT_FIELD(bBleedReduce, Signed),
@@ -102,4 +104,4 @@ void StoreText(char *field, size_t fieldSize, const char *text, size_t len)
     std::memset(field + n, 0, fieldSize - n);
 }
 
-}  // namespace ztoption
+} // namespace ztoption

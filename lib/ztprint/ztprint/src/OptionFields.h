@@ -11,10 +11,10 @@
 namespace ztoption {
 
 enum class FieldKind : uint8_t {
-    Text,      // char[size], NUL-terminated within the field
-    Flag,      // int8 written as true/false
-    Signed,    // int8 or int32 written as a signed integer
-    Unsigned,  // uint8 or uint32 written as an unsigned integer
+    Text,     // char[size], NUL-terminated within the field
+    Flag,     // int8 written as true/false
+    Signed,   // int8 or int32 written as a signed integer
+    Unsigned, // uint8 or uint32 written as an unsigned integer
 };
 
 struct OptionField {
@@ -40,6 +40,6 @@ int64_t LoadNumber(const _ZTQ510_OPTION &opt, const OptionField &f);
 // one at a UTF-8 character boundary, NUL-terminated, zero-filled.
 void StoreText(char *field, size_t fieldSize, const char *text, size_t len);
 
-}  // namespace ztoption
+} // namespace ztoption
 
 #endif

@@ -6,8 +6,7 @@ using namespace ztoption;
 
 namespace {
 
-template <typename T, size_t N>
-const T &At(const T (&table)[N], unsigned index)
+template <typename T, size_t N> const T &At(const T (&table)[N], unsigned index)
 {
     return table[index < N ? index : N - 1];
 }
@@ -18,12 +17,9 @@ const int kWhitenessFilm[14] = {0, 50, 75, 100, 125, 150, 175, 200, 225, 250, 27
 const int kRollTime[3] = {5, 6, 8};
 const int kColourTime[6] = {2, 4, 3, 2, 4, 6};
 const int kWhiteTime[6][14] = {
-    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
-    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
-    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
-    {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
-    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
-    {6, 6, 6, 6, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12},
+    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
+    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}, {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
+    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8}, {6, 6, 6, 6, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12},
 };
 
 int WhiteTime(const _ZTQ510_OPTION &o, unsigned whiteIndex)
@@ -63,7 +59,7 @@ int GarmentTime(const _ZTQ510_OPTION &o)
     }
 }
 
-}  // namespace
+} // namespace
 
 ZT_API int ZTQ510_GetWhiteness(_ZTQ510_OPTION opt)
 {

@@ -46,7 +46,7 @@ void ParseInto(_ZTQ510_OPTION *opt, const char *text)
     }
 }
 
-}  // namespace
+} // namespace
 
 ZT_API _ZTQ510_OPTION *ParseOptionA(_ZTQ510_OPTION *opt, const char *text)
 {

@@ -46,4 +46,4 @@ nlohmann::json ParseJsonText(const char *text)
     }
 }
 
-}  // namespace ztoption
+} // namespace ztoption

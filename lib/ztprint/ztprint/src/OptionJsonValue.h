@@ -16,6 +16,6 @@ bool JsonToInt32(const nlohmann::json &v, uint32_t *out);
 // Parses text without throwing; a discarded value when it is not JSON.
 nlohmann::json ParseJsonText(const char *text);
 
-}  // namespace ztoption
+} // namespace ztoption
 
 #endif

@@ -65,7 +65,7 @@ void ModifySingleInk(_ZTQ510_OPTION &o, bool garment, bool filmBit)
     o.byWhiteEnhanceNonBleed = 0;
 }
 
-}  // namespace
+} // namespace
 
 ZT_API void ZTQ510_ModifyOption(_ZTQ510_OPTION *opt)
 {

@@ -15,13 +15,22 @@ constexpr uint32_t kChokeBit = 0x00010000;     // choke range 4..14
 constexpr uint32_t kFilmRulesBit = 0x00020000; // film rules on a garment job
 constexpr int kSetupBit = 2;                   // "SetupMode": minimum white 0 allowed
 
-inline bool FilmRulesBit(const _ZTQ510_OPTION &o) { return (o.uiReserved1 & kFilmRulesBit) != 0; }
-inline bool UnderFilmRules(const _ZTQ510_OPTION &o) { return o.byPrintMethod != kMethodGarment || FilmRulesBit(o); }
-inline bool WhiteUsed(const _ZTQ510_OPTION &o) { return o.byInk == 1 || o.byInk == 2; }
+inline bool FilmRulesBit(const _ZTQ510_OPTION &o)
+{
+    return (o.uiReserved1 & kFilmRulesBit) != 0;
+}
+inline bool UnderFilmRules(const _ZTQ510_OPTION &o)
+{
+    return o.byPrintMethod != kMethodGarment || FilmRulesBit(o);
+}
+inline bool WhiteUsed(const _ZTQ510_OPTION &o)
+{
+    return o.byInk == 1 || o.byInk == 2;
+}
 
 // The check with the model file's "SetupMode" given.
 int CheckOption(int8_t flag, const _ZTQ510_OPTION &opt, int setupMode);
 
-}  // namespace ztoption
+} // namespace ztoption
 
 #endif

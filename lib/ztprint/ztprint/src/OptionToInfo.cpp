@@ -11,28 +11,23 @@ namespace {
 struct PlatenRow {
     char name[16];
     int32_t reserved[5];
-    int32_t width;   // 1/600 inch
+    int32_t width; // 1/600 inch
     int32_t height;
     int32_t offsetX; // (8400 - width) / 2: centred on the 14-inch platen
     int32_t offsetY;
 };
 
 const PlatenRow kPlatens[8] = {
-    {"16x21", {}, 9600, 12600, -600, -600},
-    {"16x18", {}, 9600, 10800, -600, -600},
-    {"14x16", {}, 8400, 9600, 0, 0},
-    {"10x12", {}, 6000, 7200, 1200, 1200},
-    {"7 x 8", {}, 4200, 4800, 2100, 1800},
-    {"24x24", {}, 14400, 14400, -3000, -1169},
-    {"18x22", {}, 10800, 13200, -1200, -694},
-    {"14x16.5", {}, 8400, 9924, 0, 0},
+    {"16x21", {}, 9600, 12600, -600, -600},   {"16x18", {}, 9600, 10800, -600, -600},
+    {"14x16", {}, 8400, 9600, 0, 0},          {"10x12", {}, 6000, 7200, 1200, 1200},
+    {"7 x 8", {}, 4200, 4800, 2100, 1800},    {"24x24", {}, 14400, 14400, -3000, -1169},
+    {"18x22", {}, 10800, 13200, -1200, -694}, {"14x16.5", {}, 8400, 9924, 0, 0},
 };
 
 // Calibration blend level by mask level 0..5.
 const int32_t kMaskValues[6] = {20, 0, 10, 20, 30, 40};
 
-template <typename T, size_t N>
-const T &At(const T (&table)[N], unsigned index)
+template <typename T, size_t N> const T &At(const T (&table)[N], unsigned index)
 {
     return table[index < N ? index : N - 1];
 }
@@ -65,7 +60,7 @@ void FillEnvironment(ENVIRON_DATA *env, const _ZTQ510_OPTION &opt)
     ZTQ_SUB_OptionToEnvironData(env, 1024);
 }
 
-}  // namespace
+} // namespace
 
 ZT_API PRINT_INFO *ZTQ510_OptionToPrintInfo(PRINT_INFO *out, _ZTQ510_OPTION opt)
 {
@@ -79,7 +74,7 @@ ZT_API PRINT_INFO *ZTQ510_OptionToPrintInfo(PRINT_INFO *out, _ZTQ510_OPTION opt)
     static_assert(sizeof(PlatenRow) == offsetof(PRINT_INFO, iCompressionType) - offsetof(PRINT_INFO, szPlatenName),
                   "a platen row fills the platen fields");
     std::memcpy(out->szPlatenName, &At(kPlatens, opt.byPlatenSize), sizeof(PlatenRow));
-    out->iCompressionType = 1;  // run-length
+    out->iCompressionType = 1; // run-length
     out->iCompressionParam = 99;
     out->iCopies = static_cast<int32_t>(opt.uiCopies);
     CopyText(out->szJobName, sizeof out->szJobName, opt.szJobName, sizeof opt.szJobName);
@@ -103,7 +98,7 @@ ZT_API OUTPUT_INFO *ZTQ510_OptionToOutputInfo(OUTPUT_INFO *out, int8_t toFile, _
     const size_t from = offsetof(OUTPUT_INFO, bAutoSetting);
     std::memset(p + from, 0, sizeof *out - from);
 
-    out->iResolutionH = 3;  // 1200 dpi
+    out->iResolutionH = 3; // 1200 dpi
     out->iResolutionV = 3;
     out->iQualityMode = opt.byResolution == 4 ? 0 : opt.byResolution == 5 ? 2 : 1;
     out->iInkVolumeMode = 0;

@@ -10,14 +10,14 @@
 
 /* Natural alignment, not packed. */
 typedef struct PRINT_INFO {
-    int32_t iInk;              /* 0 colour, 1 white, 2 white and colour, 3 black */
+    int32_t iInk; /* 0 colour, 1 white, 2 white and colour, 3 black */
     char szPlatenName[16];
     int32_t iPlatenReserved[5];
-    int32_t iPlatenWidth;      /* 1/600 inch */
+    int32_t iPlatenWidth; /* 1/600 inch */
     int32_t iPlatenHeight;
     int32_t iPlatenOffsetX;
     int32_t iPlatenOffsetY;
-    int32_t iCompressionType;  /* COMPRESSION_TYPE */
+    int32_t iCompressionType; /* COMPRESSION_TYPE */
     int32_t iCompressionParam;
     int32_t iCopies;
     uint8_t byGap[129];
@@ -25,14 +25,14 @@ typedef struct PRINT_INFO {
     uint8_t bHeadFastMove;
     int32_t iSpare1;
     uint8_t bUniDirection;
-    uint8_t byChecksumMode;    /* 0 none, 1 checksum records */
+    uint8_t byChecksumMode; /* 0 none, 1 checksum records */
     uint8_t bDirectionFlag;
     int32_t iWhiteLayers;
     uint8_t bMaterialBlack;
     uint8_t bMultiple;
     int32_t iDoublePrint;
     uint8_t bColorToWhite;
-    int32_t iPrintMethod;      /* 0 garment, 1 roll, 2 cut sheet */
+    int32_t iPrintMethod; /* 0 garment, 1 roll, 2 cut sheet */
     int32_t iQuality;
     uint8_t bConvICC;
 } PRINT_INFO;
@@ -76,11 +76,11 @@ typedef struct WHITEDATA_TYPE {
 } WHITEDATA_TYPE;
 
 typedef struct OUTPUT_INFO {
-    int32_t iResolutionH;      /* RESOLUTION: 3 is 1200 dpi */
+    int32_t iResolutionH; /* RESOLUTION: 3 is 1200 dpi */
     int32_t iResolutionV;
     int32_t iQualityMode;
     int32_t iInkVolumeMode;
-    int32_t iOutputKind;       /* 0 no preview, 1 print file, 2 printer */
+    int32_t iOutputKind; /* 0 no preview, 1 print file, 2 printer */
     uint8_t bAutoSetting;
     uint8_t byGap[3];
     /* white settings: same layout as WHITEDATA_TYPE */
@@ -119,7 +119,7 @@ typedef struct OUTPUT_INFO {
     float fWhiteFactor;
     /* end of white settings */
     uint8_t bTransColor;
-    uint32_t colorTrans;       /* 0x00BBGGRR */
+    uint32_t colorTrans; /* 0x00BBGGRR */
     int32_t iTolerance;
     int32_t iSaturation;
     int32_t iBrightness;
@@ -128,14 +128,14 @@ typedef struct OUTPUT_INFO {
     int32_t iPauseSpan;
     uint8_t bDivide;
     int32_t iDivideSpan;
-    int32_t iBalance[4];       /* cyan, magenta, yellow, black */
+    int32_t iBalance[4]; /* cyan, magenta, yellow, black */
     int32_t iInkVolumeIndex;
     char cCalFilePath[260];
     char cProfileFilePath[260];
     char cImproveFilePath[260];
     int32_t iInkLimit;
     int32_t iAutoParam;
-    int32_t BinarizationType;  /* BINARIZATION_TYPE */
+    int32_t BinarizationType; /* BINARIZATION_TYPE */
     uint8_t bSpare9;
     float fInkLimitFactor;
     int32_t iSpare4;

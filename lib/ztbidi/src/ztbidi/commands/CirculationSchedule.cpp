@@ -72,7 +72,9 @@ void to_json(nlohmann::json& j, const FetchCirculationSchedulePayload& schedule)
   const size_t count = schedule.count < kEntries ? schedule.count : kEntries;
   for (size_t i = 0; i < count; ++i) {
     const auto& e = schedule.schedules[i];
-    const char* kind = e.type_ == ztbidi_circulation_normal ? "normal" : e.type_ == ztbidi_circulation_long ? "long" : "";
+    const char* kind = e.type_ == ztbidi_circulation_normal ? "normal"
+                       : e.type_ == ztbidi_circulation_long ? "long"
+                                                            : "";
     j[string_printf("%02d:%02d", e.hours, e.minutes)] = kind;
   }
 }

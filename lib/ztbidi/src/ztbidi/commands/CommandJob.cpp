@@ -9,8 +9,7 @@ namespace {
 constexpr size_t kMinimumPayload = 8;
 }
 
-Ztq2RequestJob CreateCommandJob(const CommandDefinition& definition, std::vector<uint8_t> payload,
-                                uint32_t jobId) {
+Ztq2RequestJob CreateCommandJob(const CommandDefinition& definition, std::vector<uint8_t> payload, uint32_t jobId) {
   Ztq2RequestJob job;
   job.start = JobStartForControlJob(jobId);
   if (definition.IsMaintenanceModeRequired()) job.commands.push_back(MaintenanceModeRequest());

@@ -14,8 +14,7 @@ namespace ZtBidi::commands {
 // Control-job start, request 22 when the definition asks for maintenance
 // mode, the command (payload zero-filled to 8 bytes, one reply expected),
 // control-job end.
-Ztq2RequestJob CreateCommandJob(const CommandDefinition& definition, std::vector<uint8_t> payload,
-                                uint32_t jobId);
+Ztq2RequestJob CreateCommandJob(const CommandDefinition& definition, std::vector<uint8_t> payload, uint32_t jobId);
 
 // The payload is built, and its arguments checked, before any job exists.
 template <typename T>

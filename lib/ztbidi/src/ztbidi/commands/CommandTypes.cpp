@@ -30,8 +30,6 @@ void to_json(nlohmann::json& j, const FirmwareVersion& v) {
   j = string_printf("%x.%02x.%04x", v.major, v.minor, v.build);
 }
 
-void to_json(nlohmann::json& j, const FirmwareVersionFPGA& v) {
-  j = string_printf("%04x.%04x", v.first, v.second);
-}
+void to_json(nlohmann::json& j, const FirmwareVersionFPGA& v) { j = string_printf("%04x.%04x", v.first, v.second); }
 
 }  // namespace ZtBidi::commands

@@ -27,8 +27,6 @@ RequestCommand LoadEepromBlockDataRequest(uint32_t blockNumber) {
   return Request(28, std::move(payload));
 }
 
-RequestCommand StoreEepromBlockDataRequest(const EepromBlockData& block) {
-  return Request(23, block.Serialize());
-}
+RequestCommand StoreEepromBlockDataRequest(const EepromBlockData& block) { return Request(23, block.Serialize()); }
 
 }  // namespace ZtBidi::commands

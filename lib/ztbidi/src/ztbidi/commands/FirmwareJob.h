@@ -13,7 +13,7 @@
 namespace ZtBidi::commands {
 
 constexpr uint16_t kFirmwarePartRequestId = 26;
-constexpr uint16_t kFirmwareReplyId = 48;  // the answer to maintenance mode
+constexpr uint16_t kFirmwareReplyId = 48;     // the answer to maintenance mode
 constexpr size_t kFirmwarePartOverhead = 16;  // 12-byte head and the checksum
 
 // The request payload of one part; error 1000 when the part fails its checks

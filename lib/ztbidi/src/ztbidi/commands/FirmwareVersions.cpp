@@ -101,10 +101,17 @@ void WriteVersions(nlohmann::json& j, const Payload& v, bool specialHeads) {
     const uint32_t word = v.*c.word;
     bool show = true;
     switch (c.shown) {
-      case Shown::Always: break;
-      case Shown::NonZero: show = word != 0; break;
-      case Shown::WithSpecialHeads: show = specialHeads; break;
-      case Shown::WithSpecialHeadsNonZero: show = specialHeads && word != 0; break;
+      case Shown::Always:
+        break;
+      case Shown::NonZero:
+        show = word != 0;
+        break;
+      case Shown::WithSpecialHeads:
+        show = specialHeads;
+        break;
+      case Shown::WithSpecialHeadsNonZero:
+        show = specialHeads && word != 0;
+        break;
     }
     if (show) j[c.key] = string_of_version(word);
   }

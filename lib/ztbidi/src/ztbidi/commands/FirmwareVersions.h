@@ -90,7 +90,8 @@ class FirmwareVersionCommand : public TableCommand<Row> {
   ResponseType ParseResponse(SequenceRef<uint8_t> reply) const;
 };
 
-class FetchFirmwareVersion : public FirmwareVersionCommand<table::FetchFirmwareVersion, FetchFirmwareVersionResponse> {};
+class FetchFirmwareVersion : public FirmwareVersionCommand<table::FetchFirmwareVersion, FetchFirmwareVersionResponse> {
+};
 class FetchFirmwareVersionForZtq8
     : public FirmwareVersionCommand<table::FetchFirmwareVersionForZtq8, FetchFirmwareVersionForZtq8Response> {};
 class FetchFirmwareVersionForZtq510

@@ -29,9 +29,8 @@ FetchIdentifiers::ResponseType FetchIdentifiers::ParseResponse(SequenceRef<uint8
 }
 
 void to_json(nlohmann::json& j, const Identifiers& ids) {
-  j = nlohmann::json{{"digits_18_code", ids.digits_18_code},
-                     {"mac_address", ids.mac_address},
-                     {"serial_number", ids.serial_number}};
+  j = nlohmann::json{
+      {"digits_18_code", ids.digits_18_code}, {"mac_address", ids.mac_address}, {"serial_number", ids.serial_number}};
 }
 
 }  // namespace ZtBidi::commands

@@ -71,8 +71,8 @@ void to_json(nlohmann::json& j, const InkCartridgeStatus& v) {
 }
 
 void to_json(nlohmann::json& j, const CmykWhiteInkCartridgeStatus& v) {
-  j = {{"cyan", v.cyan},       {"magenta", v.magenta}, {"yellow", v.yellow},
-       {"black", v.black},     {"white12", v.white12}, {"white34", v.white34}};
+  j = {{"cyan", v.cyan},   {"magenta", v.magenta}, {"yellow", v.yellow},
+       {"black", v.black}, {"white12", v.white12}, {"white34", v.white34}};
 }
 
 }  // namespace ZtBidi::commands

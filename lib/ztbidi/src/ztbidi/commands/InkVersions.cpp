@@ -9,7 +9,7 @@ namespace ZtBidi::commands {
 namespace {
 // Indexed by ink id.
 constexpr const char* kInkKeys[] = {
-    "black_ink", "yellow_ink",         "cyan_ink",          "magenta_ink",       "white_ink",
+    "black_ink", "yellow_ink", "cyan_ink",          "magenta_ink",       "white_ink",
     "green_ink", "orange_ink", "cleaning_solution", "finishing_fluid_1", "finishing_fluid_2",
 };
 constexpr size_t kInkCount = sizeof kInkKeys / sizeof kInkKeys[0];

@@ -24,8 +24,7 @@ std::vector<uint8_t> UpdateIpAddressConfiguration::CreateRequestPayload() const 
   return p;
 }
 
-FetchIpAddressConfiguration::ResponseType FetchIpAddressConfiguration::ParseResponse(
-    SequenceRef<uint8_t> reply) const {
+FetchIpAddressConfiguration::ResponseType FetchIpAddressConfiguration::ParseResponse(SequenceRef<uint8_t> reply) const {
   ResponseType r;
   r.code = ReadU32Or0(reply, 0);
   const uint32_t mode = ReadU32Or0(reply, 4);

@@ -61,9 +61,8 @@ bool FetchPartsLogResponseParser::OnResponsePayload(uint32_t id, const uint8_t* 
 }
 
 void to_json(nlohmann::json& j, const PartsLog& log) {
-  j = nlohmann::json{{"digits_18_code", log.digits_18_code},
-                     {"log_size", log.log_size},
-                     {"serial_number", log.serial_number}};
+  j = nlohmann::json{
+      {"digits_18_code", log.digits_18_code}, {"log_size", log.log_size}, {"serial_number", log.serial_number}};
 }
 
 }  // namespace ZtBidi::commands

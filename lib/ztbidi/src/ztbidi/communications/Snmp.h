@@ -21,8 +21,8 @@ struct GetResponse {
 class Snmp {
  public:
   // The answer, or the failure's code; never throws.
-  std::variant<GetResponse, ErrorCode> Get(std::string_view host, std::string_view community,
-                                           std::string_view oid, uint32_t timeoutMs) const;
+  std::variant<GetResponse, ErrorCode> Get(std::string_view host, std::string_view community, std::string_view oid,
+                                           uint32_t timeoutMs) const;
 };
 
 }  // namespace ZtBidi::communications::mac::snmp

@@ -7,9 +7,7 @@ namespace ZtBidi::communications::mac::snmp {
 
 namespace {
 
-SequenceRef<uint8_t> Bytes(const netsnmp_variable_list* v) {
-  return SequenceRef<uint8_t>(v->val.string, v->val_len);
-}
+SequenceRef<uint8_t> Bytes(const netsnmp_variable_list* v) { return SequenceRef<uint8_t>(v->val.string, v->val_len); }
 
 Value Convert(const netsnmp_variable_list* v) {
   switch (v->type) {
@@ -18,8 +16,7 @@ Value Convert(const netsnmp_variable_list* v) {
     case ASN_BIT_STR:
       return Value::OfBits(Bytes(v));
     case ASN_OCTET_STR:
-      return Value::OfOctetString(
-          std::string_view(reinterpret_cast<const char*>(v->val.string), v->val_len));
+      return Value::OfOctetString(std::string_view(reinterpret_cast<const char*>(v->val.string), v->val_len));
     case ASN_IPADDRESS: {
       std::array<uint8_t, 4> a{};
       for (size_t i = 0; i < 4 && i < v->val_len; ++i) a[i] = v->val.string[i];

@@ -6,8 +6,8 @@ namespace ZtBidi::communications {
 
 struct Value::Record {
   int syntax = Empty;
-  std::variant<std::monostate, int32_t, uint32_t, uint64_t, std::string, std::vector<uint8_t>,
-               std::vector<uint32_t>, std::array<uint8_t, 4>>
+  std::variant<std::monostate, int32_t, uint32_t, uint64_t, std::string, std::vector<uint8_t>, std::vector<uint32_t>,
+               std::array<uint8_t, 4>>
       held;
 };
 
@@ -64,8 +64,8 @@ Value Value::OfNoSuchInstance() { return Value(std::make_unique<Record>(Make(NoS
 
 int Value::GetSyntax() const { return record_ ? record_->syntax : Empty; }
 
-#define ZT_VALUE_GETTER(name, syntax, type) \
-  const type* Value::name() const {         \
+#define ZT_VALUE_GETTER(name, syntax, type)    \
+  const type* Value::name() const {            \
     if (GetSyntax() != syntax) return nullptr; \
     return std::get_if<type>(&record_->held);  \
   }
@@ -81,6 +81,5 @@ ZT_VALUE_GETTER(GetCounter64, Counter64, uint64_t)
 ZT_VALUE_GETTER(GetUnsigned32, Unsigned32, uint32_t)
 ZT_VALUE_GETTER(GetIpAddress, IpAddress, Address)
 #undef ZT_VALUE_GETTER
-
 
 }  // namespace ZtBidi::communications

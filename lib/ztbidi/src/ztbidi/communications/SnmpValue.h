@@ -15,9 +15,21 @@ namespace ZtBidi::communications {
 class Value {
  public:
   enum Syntax : int {
-    Empty = 0, Integer = 1, Integer32 = 2, OctetString = 3, Oid = 4, Bits = 5, IpAddress = 6,
-    Counter32 = 7, Gauge32 = 8, TimeTicks = 9, Counter64 = 10, Unsigned32 = 11, Opaque = 12,
-    NoSuchObject = 13, NoSuchInstance = 14,
+    Empty = 0,
+    Integer = 1,
+    Integer32 = 2,
+    OctetString = 3,
+    Oid = 4,
+    Bits = 5,
+    IpAddress = 6,
+    Counter32 = 7,
+    Gauge32 = 8,
+    TimeTicks = 9,
+    Counter64 = 10,
+    Unsigned32 = 11,
+    Opaque = 12,
+    NoSuchObject = 13,
+    NoSuchInstance = 14,
   };
 
   Value();

@@ -6,8 +6,7 @@
 
 namespace ZtBidi::communications::mac {
 
-UsbStream::UsbStream(const std::string& vendor, const std::string& model, const std::string& serial,
-                     usb::UsbHost host)
+UsbStream::UsbStream(const std::string& vendor, const std::string& model, const std::string& serial, usb::UsbHost host)
     : port_(vendor.c_str(), model.c_str(), serial.c_str(), std::move(host)) {}
 
 bool UsbStream::SendData(const uint8_t* data, size_t size) { return port_.Write(data, size); }
@@ -18,8 +17,11 @@ size_t UsbStream::RecieveData(std::vector<uint8_t>& buffer, bool& ok) {
 
 UsbConnector::UsbConnector(std::string vendor, std::string model, std::string serial, std::string deviceName,
                            usb::UsbHost host)
-    : Connector(std::move(deviceName)), vendor_(std::move(vendor)), model_(std::move(model)),
-      serial_(std::move(serial)), host_(std::move(host)) {}
+    : Connector(std::move(deviceName)),
+      vendor_(std::move(vendor)),
+      model_(std::move(model)),
+      serial_(std::move(serial)),
+      host_(std::move(host)) {}
 
 // The printer is opened for this query only. Callers outside the job client
 // ask for the id too, so a busy printer is reported here as the library's error.

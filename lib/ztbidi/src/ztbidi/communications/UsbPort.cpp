@@ -23,9 +23,9 @@ class UsbPort::Impl {
 };
 
 UsbPort::UsbPort(const char* vendor, const char* model, const char* serial, usb::UsbHost host)
-    : impl_(std::make_unique<Impl>(std::make_shared<usb::USBCommunicator>(
-          host, std::string(vendor ? vendor : ""), std::string(model ? model : ""),
-          std::string(serial ? serial : "")))) {}
+    : impl_(std::make_unique<Impl>(std::make_shared<usb::USBCommunicator>(host, std::string(vendor ? vendor : ""),
+                                                                          std::string(model ? model : ""),
+                                                                          std::string(serial ? serial : "")))) {}
 
 UsbPort::UsbPort(usb::UsbHost host) : impl_(std::make_unique<Impl>(std::make_shared<usb::USBCommunicator>(host))) {}
 

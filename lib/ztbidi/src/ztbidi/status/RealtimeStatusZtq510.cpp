@@ -65,8 +65,8 @@ RealtimeStatusZtq510Ex RealtimeStatusZtq510Ex::From(SequenceRef<uint8_t> data, b
 
 LiveStatusZtq510 LiveStatusZtq510::From(SequenceRef<uint8_t> data, bool& ok) {
   LiveStatusZtq510 r;
-  ok = ParseRealtimeStatusZtq510Data(data, r) && ParseRealtimeStatusZtq510DataEx(data, r) &&
-       Holds(data, 704, 0) && DecodeLiveTail(data, 704, r.live);
+  ok = ParseRealtimeStatusZtq510Data(data, r) && ParseRealtimeStatusZtq510DataEx(data, r) && Holds(data, 704, 0) &&
+       DecodeLiveTail(data, 704, r.live);
   return r;
 }
 

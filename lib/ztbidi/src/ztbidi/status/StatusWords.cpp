@@ -24,11 +24,8 @@ void WordOf(nlohmann::json& j, uint8_t value, const EnumWord (&table)[N]) {
 }
 
 constexpr EnumWord kPrintDirection[] = {{0, "bidirectional"}, {2, "unidirectional"}, {6, "auto"}};
-constexpr EnumWord kScreenTimeout[] = {{0, "none"},
-                                       {1, "after_5_minutes"},
-                                       {2, "after_10_minutes"},
-                                       {3, "after_15_minutes"},
-                                       {4, "after_30_minutes"}};
+constexpr EnumWord kScreenTimeout[] = {
+    {0, "none"}, {1, "after_5_minutes"}, {2, "after_10_minutes"}, {3, "after_15_minutes"}, {4, "after_30_minutes"}};
 constexpr EnumWord kMenuTimeout[] = {{0, "after_a_minute"}, {1, "after_3_minutes"}, {2, "after_5_minutes"}};
 constexpr EnumWord kTemperatureUnit[] = {{0, "fahrenheit"}, {1, "celsius"}};
 constexpr EnumWord kAutoCleaningStartTiming[] = {{0, "conduct_before_printing"}, {1, "conduct_after_printing"}};
@@ -52,9 +49,12 @@ MaintainingStatus ParseMaintainingStatus(uint64_t w) {
 }
 
 void to_json(nlohmann::json& j, const PrinterStatus& v) {
-  j = {{"initialized", v.initialized}, {"standby", v.standby},
-       {"ready", v.ready},             {"printing", v.printing},
-       {"menu_active", v.menuActive},  {"error", v.error},
+  j = {{"initialized", v.initialized},
+       {"standby", v.standby},
+       {"ready", v.ready},
+       {"printing", v.printing},
+       {"menu_active", v.menuActive},
+       {"error", v.error},
        {"platen_operation_completed", v.platenOperationCompleted}};
 }
 

@@ -55,7 +55,13 @@ MaintainingStatus ParseMaintainingStatus(uint64_t word);
 // One-byte settings, kept as the printer sent them; values without a word
 // are legal and come out as null.
 enum class PrintDirection : uint8_t { Bidirectional = 0, Unidirectional = 2, Auto = 6 };
-enum class ScreenTimeout : uint8_t { None = 0, After5Minutes = 1, After10Minutes = 2, After15Minutes = 3, After30Minutes = 4 };
+enum class ScreenTimeout : uint8_t {
+  None = 0,
+  After5Minutes = 1,
+  After10Minutes = 2,
+  After15Minutes = 3,
+  After30Minutes = 4
+};
 enum class MenuTimeout : uint8_t { AfterAMinute = 0, After3Minutes = 1, After5Minutes = 2 };
 enum class TemperatureUnit : uint8_t { Fahrenheit = 0, Celsius = 1 };
 enum class AutoCleaningStartTiming : uint8_t { ConductBeforePrinting = 0, ConductAfterPrinting = 1 };
