@@ -219,4 +219,25 @@ std::function<Bytes(const Bytes&)> SimulatorResponder(int modelCode) {
   };
 }
 
+std::function<Bytes(const Bytes&)> SimulatorResponder(std::shared_ptr<ztsim::PrinterState> state) {
+  return [state](const Bytes& received) -> Bytes {
+    ztsim::ReceivedJob job = ztsim::ParseRequestData(received, ztsim::PaddingForModel(state->modelCode));
+    if (!job.wellFormed) return {};
+    std::vector<ztsim::ReplyCommand> replies;
+    for (const auto& c : job.commands) {
+      const ztsim::CommandRow* row = ztsim::FindCommand(c.id);
+      if (!row) continue;
+      if (row->replies) {
+        auto more = row->replies(*state, c.payload);
+        replies.insert(replies.end(), more.begin(), more.end());
+      } else {
+        replies.push_back({row->ReplyIdFor(*state, c.payload), row->reply(*state, c.payload)});
+      }
+    }
+    Bytes answer = ztsim::ReplyJob(job.jobId, replies);
+    answer.resize(answer.size() + 64, 0);
+    return answer;
+  };
+}
+
 }  // namespace ztusbfake

@@ -15,6 +15,10 @@
 #include "monotonic_clock.h"
 #include "usb_backend.h"
 
+namespace ztsim {
+struct PrinterState;
+}
+
 namespace ztusbfake {
 
 using Bytes = std::vector<uint8_t>;
@@ -108,5 +112,9 @@ class FakeBus : public zt::platform::UsbBackend {
 
 // Answers request jobs as the printer simulator's command table does.
 std::function<Bytes(const Bytes&)> SimulatorResponder(int modelCode = 8);
+// The same over one printer state kept between requests, so a setting sent
+// by one request reads back in the next; rows with several replies or a
+// reply id of their own are served as the simulator serves them.
+std::function<Bytes(const Bytes&)> SimulatorResponder(std::shared_ptr<ztsim::PrinterState> state);
 
 }  // namespace ztusbfake
