@@ -1,0 +1,38 @@
+// Small helpers over the C Node-API shared by the addons: errors with the
+// binding layer's codes, argument conversions and exported functions.
+#ifndef ZT_ADDON_NAPI_UTIL_H
+#define ZT_ADDON_NAPI_UTIL_H
+
+#include <cstdint>
+#include <node_api.h>
+#include <string>
+
+namespace zt_addon {
+
+// Name of a Node-API status as the host sees it in an error's `code`
+// ("StringExpected", "NumberExpected", ...).
+const char *status_name(napi_status status);
+
+// Throws an Error with `message` and, when given, the `code` property.
+void throw_error(napi_env env, const std::string &message, const char *code);
+void throw_text(napi_env env, const std::string &message);
+void throw_status(napi_env env, napi_status status, const std::string &message);
+napi_value make_error(napi_env env, const std::string &message, const char *code);
+// Hands an error to the host's uncaught-exception handling.
+void raise_uncaught(napi_env env, const char *fallback_message);
+
+napi_value undefined_value(napi_env env);
+bool export_function(napi_env env, napi_value exports, const char *name, napi_callback cb, const char *failure);
+
+// Conversions of host arguments; each throws the conversion error and
+// returns false when the value has another type.
+bool get_string(napi_env env, napi_value value, const char *what, std::string &out);
+bool get_bool(napi_env env, napi_value value, const char *what, bool &out);
+bool get_uint32(napi_env env, napi_value value, const char *what, uint32_t &out);
+bool get_int32(napi_env env, napi_value value, const char *what, int32_t &out);
+bool expect_function(napi_env env, napi_value value, const char *what);
+bool is_nullish(napi_env env, napi_value value);
+
+} // namespace zt_addon
+
+#endif

@@ -1,0 +1,112 @@
+#include "Classes.h"
+
+#include <vector>
+
+#include "NapiUtil.h"
+
+namespace ztbidi_bindings {
+namespace {
+
+void finalize(napi_env env, void *data, void *hint)
+{
+    const ClassDef *cls = static_cast<const ClassDef *>(hint);
+    cls->finalize(env, static_cast<Instance *>(data));
+}
+
+napi_value construct(napi_env env, napi_callback_info info)
+{
+    size_t argc = 3;
+    napi_value args[3] = {nullptr, nullptr, nullptr};
+    napi_value self;
+    void *data;
+    napi_get_cb_info(env, info, &argc, args, &self, &data);
+    const ClassDef *cls = static_cast<const ClassDef *>(data);
+    napi_value new_target = nullptr;
+    napi_get_new_target(env, info, &new_target);
+    if (!new_target) {
+        zt_addon::throw_text(env, std::string("Class constructor ") + cls->name + " cannot be invoked without 'new'");
+        return nullptr;
+    }
+    for (size_t i = argc; i < 3; ++i) {
+        napi_get_undefined(env, &args[i]);
+    }
+    bool debug_log = false;
+    if (!zt_addon::get_bool(env, args[0], "debugLog", debug_log)) {
+        return nullptr;
+    }
+    Instance *instance = cls->make(env, debug_log, args + 1, 2);
+    if (!instance) {
+        return nullptr;
+    }
+    napi_status status = napi_wrap(env, self, instance, finalize, const_cast<ClassDef *>(cls), nullptr);
+    if (status == napi_ok) {
+        status = napi_type_tag_object(env, self, &cls->tag);
+    }
+    if (status != napi_ok) {
+        void *taken = nullptr;
+        if (napi_remove_wrap(env, self, &taken) != napi_ok || taken) {
+            cls->finalize(env, instance);
+        }
+        zt_addon::throw_status(env, status, std::string("Failed to wrap the native instance of ") + cls->name);
+        return nullptr;
+    }
+    return self;
+}
+
+} // namespace
+
+Instance *unwrap_method_call(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc, MethodCall &call)
+{
+    call.env = env;
+    size_t given = argc;
+    napi_get_cb_info(env, info, &given, call.args, &call.self, nullptr);
+    for (size_t i = given; i < argc; ++i) {
+        napi_get_undefined(env, &call.args[i]);
+    }
+    bool tagged = false;
+    void *data = nullptr;
+    napi_valuetype type = napi_undefined;
+    if (napi_typeof(env, call.self, &type) == napi_ok && type == napi_object &&
+        napi_check_object_type_tag(env, call.self, &cls.tag, &tagged) == napi_ok && tagged &&
+        napi_unwrap(env, call.self, &data) == napi_ok && data) {
+        return static_cast<Instance *>(data);
+    }
+    zt_addon::throw_error(
+        env, std::string("Failed to unwrap exclusive reference of `") + cls.name + "` type from napi value.",
+        "InvalidArg");
+    return nullptr;
+}
+
+Instance *make_plain_instance(napi_env, bool debug_log, napi_value *, size_t)
+{
+    Instance *instance = new Instance();
+    instance->debug_log = debug_log;
+    return instance;
+}
+
+void finalize_plain_instance(napi_env, Instance *instance)
+{
+    delete instance;
+}
+
+bool export_class(napi_env env, napi_value exports, const ClassDef &cls)
+{
+    std::vector<napi_property_descriptor> props;
+    for (size_t i = 0; i < cls.method_count; ++i) {
+        napi_property_descriptor p{};
+        p.utf8name = cls.methods[i].name;
+        p.method = cls.methods[i].callback;
+        p.attributes = napi_property_attributes(napi_writable | napi_enumerable | napi_configurable);
+        props.push_back(p);
+    }
+    napi_value ctor;
+    if (napi_define_class(env, cls.name, NAPI_AUTO_LENGTH, construct, const_cast<ClassDef *>(&cls), props.size(),
+                          props.data(), &ctor) != napi_ok ||
+        napi_set_named_property(env, exports, cls.name, ctor) != napi_ok) {
+        zt_addon::throw_text(env, std::string("Failed to define class `") + cls.name + "`");
+        return false;
+    }
+    return true;
+}
+
+} // namespace ztbidi_bindings

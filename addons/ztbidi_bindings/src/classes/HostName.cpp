@@ -1,0 +1,9 @@
+// The `HostName` host class. Its methods are added to the method table below.
+#include "Classes.h"
+
+namespace ztbidi_bindings {
+
+const ClassDef kHostNameClass = {"HostName",          {0x5a746206, 0x62696e64696e6773}, nullptr, 0,
+                                 make_plain_instance, finalize_plain_instance};
+
+} // namespace ztbidi_bindings
