@@ -99,9 +99,13 @@ bool export_class(napi_env env, napi_value exports, const ClassDef &cls)
         p.attributes = napi_property_attributes(napi_writable | napi_enumerable | napi_configurable);
         props.push_back(p);
     }
-    napi_value ctor;
-    if (napi_define_class(env, cls.name, NAPI_AUTO_LENGTH, construct, const_cast<ClassDef *>(&cls), props.size(),
-                          props.data(), &ctor) != napi_ok ||
+    // The methods go on the prototype as plain functions, so that a call on
+    // a foreign object reaches the unwrap check and gets its error.
+    napi_value ctor, prototype;
+    if (napi_define_class(env, cls.name, NAPI_AUTO_LENGTH, construct, const_cast<ClassDef *>(&cls), 0, nullptr,
+                          &ctor) != napi_ok ||
+        napi_get_named_property(env, ctor, "prototype", &prototype) != napi_ok ||
+        (!props.empty() && napi_define_properties(env, prototype, props.size(), props.data()) != napi_ok) ||
         napi_set_named_property(env, exports, cls.name, ctor) != napi_ok) {
         zt_addon::throw_text(env, std::string("Failed to define class `") + cls.name + "`");
         return false;
