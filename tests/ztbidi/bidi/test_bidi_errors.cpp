@@ -125,6 +125,11 @@ TEST(BidiErrors, PrinterCodesAreThePrintersErrors) {
       {"combined status", [&] { ops.FetchStatus(); }},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorCodeOf(c.run), 5) << c.what;
+  try {
+    ops.ResetWhiteColorAlignment(R::Fine);
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Message(), nullptr);  // the printer's code alone, unmapped
+  }
 
   // Where the reply's value is judged too, the printer's refusal comes first.
   s.sim->SetReply(156, {{102, {0, 0, 0, 7, 0, 0, 0, 0}}});
