@@ -4,6 +4,7 @@
 #include "ZtqJobClient.h"
 #include "commands/ControlJob.h"
 #include "communications/UsbConnector.h"
+#include "communications/UsbPort.h"
 #include "usb_fixture.h"
 
 using namespace ZtBidi;
@@ -146,4 +147,49 @@ TEST_F(UsbJob, ConnectorFacts) {
     EXPECT_TRUE(p->claimed);
   }
   EXPECT_FALSE(p->claimed);
+}
+
+TEST_F(UsbJob, HostilePrinterEndsWithinLimits) {
+  Ztq2RequestJob job = StatusRequest(0x77);
+  Bytes answer = ztusbfake::SimulatorResponder(8)(job.Serialize(ModelCode::ZTQ510));
+  ASSERT_GT(answer.size(), 100u);
+  Bytes start(answer.begin(), answer.begin() + kJobStartSize);
+  struct Case {
+    const char* name;
+    std::function<void(FakePrinter&, uint64_t now)> script;
+    int code;
+    uint64_t minMs, maxMs;  // on the virtual clock
+  };
+  const Case cases[] = {
+      {"a byte every 2 s",
+       [&](FakePrinter& p, uint64_t now) {
+         for (size_t i = 0; i < answer.size(); ++i) p.replies.push_back({Bytes{answer[i]}, now + 2000 * (i + 1)});
+       },
+       1005, mac::kUsbExchangeMs, mac::kUsbExchangeMs + 6000},
+      {"endless zeros after a job start",
+       [&](FakePrinter& p, uint64_t now) {
+         p.replies.push_back({start, now});
+         for (int i = 0; i < 2 * 2048 + 1; ++i) p.replies.push_back({Bytes(512, 0), now});
+       },
+       1006, 0, 1000},
+      {"noise without a job start",
+       [&](FakePrinter& p, uint64_t now) {
+         for (int i = 0; i < 2 * 2048 + 1; ++i) p.replies.push_back({Bytes(512, 'x'), now});
+       },
+       1006, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ztusbfake::FakeBus b;
+    FakePrinter fp;
+    c.script(fp, b.Clock()->NowMs());
+    b.Attach(fp);
+    ZtqJobClient client(std::make_unique<mac::UsbConnector>(
+        "Vantrel", "ZTQ510", "ZT0001", "Q", usb::UsbHost{std::shared_ptr<ztusbfake::FakeBus>(&b, [](auto*) {}), b.Clock()}));
+    uint64_t t0 = b.Clock()->NowMs();
+    EXPECT_EQ(ErrorCodeOf([&] { client.Request(job); }), c.code);
+    uint64_t took = b.Clock()->NowMs() - t0;
+    EXPECT_GE(took, c.minMs);
+    EXPECT_LE(took, c.maxMs);
+  }
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -274,6 +275,16 @@ void Simulator::HandleConnection(int fd) {
     case Fault::Raw:
       SendAll(fd, fault.raw);
       return;
+    case Fault::Endless: {
+      SendAll(fd, fault.raw);
+      Bytes chunk(64 * 1024, uint8_t(fault.count));
+      for (auto until = Clock::now() + kSilenceLimit; !stop_ && Clock::now() < until;) {
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, kPollMs) <= 0) continue;
+        if (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) return;
+      }
+      return;
+    }
     case Fault::Delay:
       for (auto until = Clock::now() + std::chrono::milliseconds(fault.millis); !stop_ && Clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -285,8 +296,9 @@ void Simulator::HandleConnection(int fd) {
   if (fault.kind == Fault::Truncate && fault.count < answer.size()) answer.resize(fault.count);
   if (fault.kind == Fault::Drip) {
     for (uint8_t b : answer) {
-      if (stop_) return;
-      SendAll(fd, Bytes{b});
+      if (stop_ || send(fd, &b, 1, MSG_NOSIGNAL) != 1) return;  // the host gave up
+      for (auto until = Clock::now() + std::chrono::milliseconds(fault.millis); !stop_ && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(fault.millis, 5)));
     }
   } else {
     SendAll(fd, answer);

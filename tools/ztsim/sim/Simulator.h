@@ -25,7 +25,7 @@ struct Fault {
     CloseWithoutReply,    // read the request, close
     Silence,              // read the request, never answer
     Delay,                // wait `millis` before answering
-    Drip,                 // send the answer one byte at a time
+    Drip,                 // send the answer one byte at a time, `millis` apart
     Truncate,             // send only the first `count` bytes of the answer, close
     WrongLength,          // the block's length field claims `count` bytes more than it holds
     ForeignJobFirst,      // a reply of another job id (in its own block) before the right one
@@ -33,6 +33,7 @@ struct Fault {
     GarbageBeforeMarker,  // `count` bytes of noise before the block marker
     Reset,                // read the request, reset the connection
     Raw,                  // send `raw` instead of the answer, then close
+    Endless,              // send `raw`, then the byte `count` without end (until the host closes)
   };
   Fault(Kind k = None, uint32_t ms = 0, size_t n = 0, Bytes bytes = {})
       : kind(k), millis(ms), count(n), raw(std::move(bytes)) {}

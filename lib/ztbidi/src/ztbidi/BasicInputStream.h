@@ -2,19 +2,24 @@
 // read replies as they arrive.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <streambuf>
 #include <vector>
 
+#include "Error.h"
+#include "Ztq2Parse.h"
 #include "communications/Stream.h"
 
 namespace ZtBidi {
 
+// Reading more than `limit` bytes in all is error 1006: a printer that never
+// stops sending must not hold the caller.
 template <typename CharT>
 class BasicStreamBuf : public std::basic_streambuf<CharT> {
  public:
-  BasicStreamBuf(communications::Stream& stream, size_t bufferSize)
-      : stream_(stream), buffer_(bufferSize ? bufferSize : 1) {}
+  BasicStreamBuf(communications::Stream& stream, size_t bufferSize, uint64_t limit = kMaxExchangeBytes)
+      : stream_(stream), buffer_(bufferSize ? bufferSize : 1), left_(limit) {}
 
  protected:
   // One receive per refill; no bytes, or a failed read, is the end of the stream.
@@ -25,6 +30,8 @@ class BasicStreamBuf : public std::basic_streambuf<CharT> {
     size_t n = stream_.RecieveData(buffer_, ok);
     if (!ok || n == 0) return traits::eof();
     if (n > buffer_.size()) n = buffer_.size();
+    if (n > left_) throw Error::IncorrectResponse();
+    left_ -= n;
     CharT* base = reinterpret_cast<CharT*>(buffer_.data());
     this->setg(base, base, base + n);
     return traits::to_int_type(*base);
@@ -33,13 +40,14 @@ class BasicStreamBuf : public std::basic_streambuf<CharT> {
  private:
   communications::Stream& stream_;
   std::vector<uint8_t> buffer_;
+  uint64_t left_;
 };
 
 template <typename CharT>
 class BasicInputStream : public std::basic_istream<CharT> {
  public:
-  BasicInputStream(communications::Stream& stream, size_t bufferSize)
-      : std::basic_istream<CharT>(nullptr), buf_(stream, bufferSize) {
+  BasicInputStream(communications::Stream& stream, size_t bufferSize, uint64_t limit = kMaxExchangeBytes)
+      : std::basic_istream<CharT>(nullptr), buf_(stream, bufferSize, limit) {
     this->rdbuf(&buf_);
   }
 

@@ -36,12 +36,14 @@ class StreamReader {
   void ReadExactly(uint8_t* out, size_t n) {
     if (Read(out, n) != n) Bad();
   }
-  // Scans past the first occurrence of marker; the stream ending first is a fault.
+  // Scans past the first occurrence of marker; the stream ending first, or
+  // too many bytes before it, is a fault.
   void SkipPast(const uint8_t* marker, size_t size) {
     size_t matched = 0;
+    uint64_t scanned = 0;
     while (matched < size) {
       int c = Get();
-      if (c == kEof) Bad();
+      if (c == kEof || ++scanned > kMaxSkippedBytes + size) Bad();
       if (static_cast<uint8_t>(c) == marker[matched]) {
         ++matched;
       } else {
@@ -50,7 +52,11 @@ class StreamReader {
     }
   }
   void SkipZeros() {
-    while (Peek() == 0) Get();
+    uint64_t skipped = 0;
+    while (Peek() == 0) {
+      if (++skipped > kMaxSkippedBytes) Bad();
+      Get();
+    }
   }
   uint32_t ReadU32() {
     uint8_t b[4];
@@ -88,7 +94,12 @@ void ReadCommandHeader(StreamReader& r, uint16_t& id, uint32_t& length) {
   length = GetU32(b);
 }
 
+void CheckLength(uint64_t length) {
+  if (length > kMaxReplyBytes) Bad();
+}
+
 void ReadPayload(StreamReader& r, uint32_t length, std::vector<uint8_t>& payload) {
+  CheckLength(length);
   payload.clear();
   uint64_t left = length;
   while (left > 0) {
@@ -125,6 +136,7 @@ size_t WalkJob(uint32_t jobId, StreamReader& r, JobStart* startOut, JobEnd* endO
 size_t WalkPieces(uint32_t jobId, StreamReader& r, const PayloadPieceCallback& callback) {
   uint8_t piece[kPayloadPieceSize];
   return WalkJob(jobId, r, nullptr, nullptr, [&](bool wanted, uint16_t id, uint32_t length) {
+    CheckLength(length);
     uint64_t left = length;
     do {
       size_t step = static_cast<size_t>(std::min<uint64_t>(left, kPayloadPieceSize));

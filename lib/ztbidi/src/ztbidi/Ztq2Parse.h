@@ -18,6 +18,15 @@ using PayloadPieceCallback = std::function<void(uint32_t id, const uint8_t* data
 
 constexpr size_t kPayloadPieceSize = 1024;
 constexpr size_t kNetworkBlockHeaderSize = 8;
+// What a printer may make the host read. The longest sound reply (a whole
+// printer log or parts log) is a few MiB; anything past these bounds is a
+// fault (1006), never a reason to keep reading or growing.
+// Bytes skipped while looking for a marker, zero padding included.
+constexpr uint64_t kMaxSkippedBytes = 1 << 20;
+// The length one reply command or one "@@" block may claim.
+constexpr uint64_t kMaxReplyBytes = 64ull << 20;
+// Every byte read in one exchange, other jobs' replies included.
+constexpr uint64_t kMaxExchangeBytes = 256ull << 20;
 
 // Every job from the start of the bytes; stops quietly at the first that
 // cannot be parsed (the zero padding after the last job included).

@@ -16,10 +16,12 @@ class UsbPort::Impl {
  public:
   explicit Impl(std::shared_ptr<usb::USBCommunicator> c) : communicator(std::move(c)) {
     if (communicator->openUSBDevice() == usb::kIOReturnExclusiveAccess) throw UsbPortBusyException();
+    deadlineMs = communicator->clock().NowMs() + kUsbExchangeMs;
   }
   ~Impl() { communicator->closeUSBDevice(); }
 
   std::shared_ptr<usb::USBCommunicator> communicator;
+  uint64_t deadlineMs = 0;
 };
 
 UsbPort::UsbPort(const char* vendor, const char* model, const char* serial, usb::UsbHost host)
@@ -45,6 +47,7 @@ size_t UsbPort::Read(uint8_t* buffer, size_t size, bool& ok) {
   zt::platform::MonotonicClock& clock = impl_->communicator->clock();
   uint32_t room = size > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(size);
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    if (clock.NowMs() >= impl_->deadlineMs) break;
     uint64_t deadline = clock.NowMs() + kReadAttemptMs;
     uint32_t got = room;
     usb::IOReturn result = impl_->communicator->readPipeToBuffer(buffer, &got);

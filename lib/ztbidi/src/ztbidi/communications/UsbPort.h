@@ -11,6 +11,10 @@
 
 namespace ZtBidi::communications::mac {
 
+// Reads stop this long after the port was opened, whatever the printer
+// sends, so a printer that drips its answer cannot hold the caller.
+constexpr uint64_t kUsbExchangeMs = 120000;
+
 class UsbPort {
  public:
   // Throws UsbPortBusyException when another program holds the printer for
@@ -28,7 +32,8 @@ class UsbPort {
   // True once every byte was taken by the printer.
   bool Write(const uint8_t* data, size_t size);
   // Up to 10 tries of 500 ms; throws TimeoutException "Timeout: no data to
-  // read." when nothing came. ok is false when the read failed.
+  // read." when nothing came or the port's kUsbExchangeMs have passed. ok is
+  // false when the read failed.
   size_t Read(uint8_t* buffer, size_t size, bool& ok);
   size_t MaxPacketSize() const;
 
