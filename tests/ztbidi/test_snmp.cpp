@@ -59,6 +59,8 @@ TEST(BidiSnmp, AnswersAndFailures) {
   // Unparsable identifier: nothing is sent.
   EXPECT_EQ(CodeOf(Snmp().Get(TestAddress(21), "kestin", "1.3.x.6", 200)), 1000);
   EXPECT_EQ(CodeOf(Snmp().Get(TestAddress(21), "kestin", "", 200)), 1000);
+  for (const char* name : {"SNMPv2-MIB::sysDescr.0", "1.3.", "1..3", "1.3.6.4294967296", "7"})
+    EXPECT_EQ(CodeOf(Snmp().Get(TestAddress(21), "kestin", name, 200)), 1000) << name;
   EXPECT_EQ(sim.SnmpQueries(), 0u);
 
   // Answers get a generous limit (a busy machine may be slow to run the
@@ -88,6 +90,34 @@ TEST(BidiSnmp, AnswersAndFailures) {
   sim.SetSnmp(ztsim::SnmpConfig{"kestin", ztsim::SnmpMode::Silent});
   mac::NetworkConnector c(TestAddress(21), "", fast);
   EXPECT_EQ(ErrorCodeOf([&] { c.GetIEEE1284DeviceID(); }), 1005);
+}
+
+// The library prints nothing: a process's first SNMP query loads no MIB
+// modules and reads no configuration (once the CUPS filter runs it, standard
+// error is CUPS's log). A child process starts with net-snmp untouched.
+TEST(BidiSnmp, FirstQueryOfAProcessWritesNothingToStandardError) {
+  char path[] = "/tmp/zt-snmp-stderr-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(fd, 2);
+    ztsim::Simulator sim(SimConfig(TestAddress(22)));
+    bool ok = sim.Start();
+    auto r = ok ? Snmp().Get(TestAddress(22), "kestin", kOid, 2000) : std::variant<GetResponse, ErrorCode>{};
+    auto* answer = std::get_if<GetResponse>(&r);
+    _exit(ok && answer && answer->value.GetOctetString() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string err(4096, '\0');
+  ssize_t n = pread(fd, err.data(), err.size(), 0);
+  close(fd);
+  err.resize(n > 0 ? size_t(n) : 0);
+  EXPECT_EQ(err, "");
 }
 
 TEST(BidiSnmp, ValueCopiesAreIndependent) {

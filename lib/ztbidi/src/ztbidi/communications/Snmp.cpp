@@ -5,6 +5,7 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace ZtBidi::communications::mac::snmp {
@@ -13,18 +14,46 @@ namespace {
 
 constexpr size_t kMaxOidLength = 128;
 
-// net-snmp keeps process-wide state; set it up once, reading no configuration
-// or persistent files of the machine.
+// net-snmp keeps process-wide state; set up its core once. init_snmp is not
+// called: it would read the machine's configuration files and load MIB
+// modules, printing a line to standard error for every module it cannot find.
+// A GET of a numeric object identifier needs neither, and the library prints
+// nothing of its own.
 void InitLibrary() {
   static std::once_flag once;
   std::call_once(once, [] {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
-    netsnmp_set_mib_directory("");
-    init_snmp("ztbidi");
+    netsnmp_session unused;
+    snmp_sess_init(&unused);  // the library's own one-time setup, under the once
   });
+}
+
+// Dotted decimal ("1.3.6.1..." with an optional leading dot) only: a module
+// name would make net-snmp look for MIB files.
+bool ParseNumericOid(std::string_view text, oid* out, size_t& length) {
+  if (!text.empty() && text.front() == '.') text.remove_prefix(1);
+  size_t n = 0;
+  while (!text.empty()) {
+    if (n == length) return false;
+    uint64_t arc = 0;
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+      arc = arc * 10 + uint64_t(text[digits] - '0');
+      if (arc > UINT32_MAX) return false;
+      ++digits;
+    }
+    if (digits == 0) return false;
+    out[n++] = static_cast<oid>(arc);
+    text.remove_prefix(digits);
+    if (!text.empty()) {
+      if (text.front() != '.' || text.size() == 1) return false;
+      text.remove_prefix(1);
+    }
+  }
+  length = n;
+  return n >= 2;
 }
 
 // "udp:" for IPv4 and names, "udp6:[...]" for a bare IPv6 address.
@@ -56,9 +85,8 @@ std::variant<GetResponse, ErrorCode> Snmp::Get(std::string_view host, std::strin
   std::variant<GetResponse, ErrorCode> result = ErrorCode::Unknown;
   oid name[kMaxOidLength];
   size_t nameLength = kMaxOidLength;
-  std::string oidString(oidText);
   netsnmp_pdu* answer = nullptr;
-  if (oidString.empty() || !read_objid(oidString.c_str(), name, &nameLength)) {
+  if (!ParseNumericOid(oidText, name, nameLength)) {
     result = ErrorCode::InvalidArgument;
   } else if (netsnmp_pdu* request = snmp_pdu_create(SNMP_MSG_GET); !request) {
     result = ErrorCode::OutOfMemory;
