@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "DemoFiles.h"
 #include "XVSendCmd.h"
 #include "ZtSample.h"
 
@@ -82,5 +83,5 @@ bool WriteDotsPicture(const ztstream::Stream &s, const DotsGeometry &g, int maxW
         rgb[cell * 3 + 1] = uint8_t(base[1] * (1.0 - cover[kM]) * k + 0.5);
         rgb[cell * 3 + 2] = uint8_t(base[2] * (1.0 - cover[kY]) * k + 0.5);
     }
-    return ztsample::WritePng(path, rgb.data(), w, h, 3, error);
+    return WritePngOutput(path, rgb.data(), w, h, 3, error);
 }

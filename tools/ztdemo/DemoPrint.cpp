@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "DemoDots.h"
+#include "DemoFiles.h"
 #include "XVImgProcess.h"
 #include "XVSendCmd.h"
+#include "XVTransFile.h"
 #include "ZTQ510PrintInfo.h"
 #include "ZtStream.h"
 
@@ -80,28 +82,19 @@ struct Output {
     }
 };
 
-/* A new file readable by others, never through a link. */
-int CreateFile(const std::string &path)
+/* The whole file behind fd, from its start. */
+bool ReadBack(int fd, std::vector<uint8_t> *data)
 {
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::fchmod(fd, 0644);
-    return fd;
-}
-
-bool ReadFile(const std::string &path, std::vector<uint8_t> *data)
-{
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
     uint8_t buf[65536];
-    size_t k;
-    while ((k = std::fread(buf, 1, sizeof buf, f)) > 0)
+    for (off_t at = 0;;) {
+        const ssize_t k = ::pread(fd, buf, sizeof buf, at);
+        if (k < 0)
+            return false;
+        if (k == 0)
+            return true;
         data->insert(data->end(), buf, buf + k);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+        at += k;
+    }
 }
 
 /* Dots of the dot-count record: eight entries of an index and three counts. */
@@ -117,29 +110,10 @@ uint64_t Dots(const ztstream::Stream &s)
     return dots;
 }
 
-} // namespace
 
-int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::string &streamPath,
-                 const std::string &previewPath, const std::string &dotsPath, nlohmann::ordered_json *out)
+/* The page through the pipeline into the output's stream. */
+int32_t PrintBands(const DemoPicture &pic, const PRINT_INFO &pi, const OUTPUT_INFO &oi, Output &output)
 {
-    auto &page = *out;
-    page["image"] = pic.source;
-    page["width"] = pic.width;
-    page["height"] = pic.height;
-    page["stream"] = streamPath;
-
-    PRINT_INFO pi;
-    OUTPUT_INFO oi;
-    ZTQ510_OptionToPrintInfo(&pi, opt);
-    ZTQ510_OptionToOutputInfo(&oi, 0, opt);
-
-    Output output;
-    output.fd = CreateFile(streamPath);
-    if (output.fd < 0) {
-        page["error"] = "cannot create " + streamPath;
-        return 1;
-    }
-    const auto start = std::chrono::steady_clock::now();
     int32_t rc = 0;
     _IMG_PROCESS_PARAM *h = OpenXVImgProcessParam(pic.width, &output, Output::Send, &rc, pi, oi);
     if (rc == 0) {
@@ -171,17 +145,92 @@ int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::s
         if (rc == 0)
             rc = closed;
     }
+    return rc;
+}
+
+/* A trans-layer job: the page's bands go to the trans-file writer instead of
+ * the pipeline, into the same output (rows of 3-byte pixels, padded to 4). */
+int32_t MakeTransFile(const DemoPicture &pic, int32_t platen, Output &output)
+{
+    uint32_t err = 0;
+    _MAKE_TRANS_FILE_PARAM *w =
+        OpenXVMakeTransFileParamToOutput(Output::Send, &output, 0, pic.width, 1, platen, &err);
+    if (err != 0)
+        return int32_t(err);
+    const int bandLines = 600;
+    const size_t stride = (size_t(pic.width) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> band;
+    int32_t rc = 0;
+    for (int y = 0; y < pic.height && rc == 0; y += bandLines) {
+        const int n = std::min(bandLines, pic.height - y);
+        band.assign(stride * size_t(n), 0);
+        for (int row = 0; row < n; ++row)
+            for (int x = 0; x < pic.width; ++x)
+                std::memcpy(&band[stride * size_t(row) + size_t(x) * 3],
+                            &pic.pixels[(size_t(y + row) * size_t(pic.width) + size_t(x)) * size_t(pic.channels)], 3);
+        BAND_INFO b;
+        std::memset(&b, 0, sizeof b);
+        b.biSize = 40;
+        b.biWidth = pic.width;
+        b.biHeight = n;
+        b.biPlanes = 1;
+        b.biBitCount = 24;
+        rc = XVMakeTransFile(w, band.data(), &b, static_cast<unsigned long>(y));
+    }
+    const int32_t closed = CloseXVMakeTransFileParam(w);
+    return rc != 0 ? rc : closed;
+}
+
+} // namespace
+
+int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::string &streamPath,
+                 const std::string &previewPath, const std::string &dotsPath, nlohmann::ordered_json *out)
+{
+    auto &page = *out;
+    page["image"] = pic.source;
+    page["width"] = pic.width;
+    page["height"] = pic.height;
+    page["stream"] = streamPath;
+
+    PRINT_INFO pi;
+    OUTPUT_INFO oi;
+    ZTQ510_OptionToPrintInfo(&pi, opt);
+    ZTQ510_OptionToOutputInfo(&oi, 0, opt);
+
+    std::string error;
+    OutputFile file;
+    if (!file.Open(streamPath, &error)) {
+        page["error"] = error;
+        return 1;
+    }
+    Output output;
+    output.fd = file.fd();
+    const auto start = std::chrono::steady_clock::now();
+    int32_t rc = oi.iTransLayer == 1 ? MakeTransFile(pic, opt.byPlatenSize, output) : PrintBands(pic, pi, oi, output);
+    if (rc == 0 && output.failed)
+        rc = 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::close(output.fd);
     if (rc != 0) {
         page["error"] = "the pipeline failed with code " + std::to_string(rc);
         return rc < 0 ? rc : 1;
     }
 
     std::vector<uint8_t> data;
-    if (!ReadFile(streamPath, &data)) {
+    if (!ReadBack(file.fd(), &data)) {
         page["error"] = "cannot read " + streamPath + " back";
         return 1;
+    }
+    if (!file.Commit(&error)) {
+        page["error"] = error;
+        return 1;
+    }
+    if (oi.iTransLayer == 1) {
+        /* A trans-layer job makes the trans file of the page instead of a
+         * stream: there is no stream, preview or dots to show. */
+        page.erase("stream");
+        page["transFile"] = streamPath;
+        page["bytes"] = data.size();
+        return data.empty() ? 1 : 0;
     }
     const ztstream::Stream s = ztstream::Read(data);
     page["bytes"] = data.size();
@@ -190,11 +239,9 @@ int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::s
     page["lineRecords"] = s.Count(XVCMD_CODE_LINE_NUMBER);
     page["dots"] = Dots(s);
     if (const ztstream::Record *preview = s.First(XVCMD_CODE_PREVIEW)) {
-        const int fd = CreateFile(previewPath);
-        const bool ok = fd >= 0 && ::write(fd, preview->payload, preview->length) == ssize_t(preview->length);
-        if (fd >= 0)
-            ::close(fd);
-        page["preview"] = ok ? previewPath : "cannot write " + previewPath;
+        std::string previewError;
+        page["preview"] =
+            WriteOutput(previewPath, preview->payload, preview->length, &previewError) ? previewPath : previewError;
     }
     DotsGeometry g;
     g.width = pic.width;

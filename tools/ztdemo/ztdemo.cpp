@@ -17,34 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoFiles.h"
 #include "DemoPrint.h"
 #include "ZTQ510Option.h"
 #include "ZTQ510PrintInfo.h"
 #include "ZtSample.h"
 
 namespace {
-
-bool ReadAll(std::istream &in, std::string *out)
-{
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool ReadText(const char *arg, std::string *text)
-{
-    if (std::strcmp(arg, "-") == 0)
-        return ReadAll(std::cin, text);
-    FILE *f = std::fopen(arg, "rb");
-    if (!f)
-        return false;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text->append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 /* The picture to print: the PNG given, or for "-" the sample, drawn and
  * saved in `folder`. */
@@ -59,7 +38,7 @@ bool LoadPicture(const std::string &path, const std::string &folder, DemoPicture
     pic->channels = 3;
     pic->pixels = ztsample::Draw(pic->width, pic->height);
     pic->source = folder + "/sample.png";
-    return ztsample::WritePng(pic->source, pic->pixels.data(), pic->width, pic->height, 3, error);
+    return WritePngOutput(pic->source, pic->pixels.data(), pic->width, pic->height, 3, error);
 }
 
 std::string FolderOf(const std::string &path)
@@ -89,9 +68,9 @@ int main(int argc, char **argv)
     _ZTQ510_OPTION opt;
     DefaultOption(&opt);
     if (argc >= 2) {
-        std::string text;
-        if (!ReadText(argv[1], &text)) {
-            std::fprintf(stderr, "ztdemo: cannot read %s\n", argv[1]);
+        std::string text, error;
+        if (!ReadOptionText(argv[1], &text, &error)) {
+            std::fprintf(stderr, "ztdemo: cannot read %s: %s\n", argv[1], error.c_str());
             return 1;
         }
         const int unknown = ValidateOptionA(text.c_str());
@@ -124,7 +103,16 @@ int main(int argc, char **argv)
         if (argc < 4)
             ::mkdir(ZT_DEMO_DIR, 0755);
         const std::string stream = argc >= 4 ? argv[3] : std::string(ZT_DEMO_DIR) + "/page.prn";
-        if (!LoadPicture(argc >= 3 ? argv[2] : "-", FolderOf(stream), &pic, &error)) {
+        const std::string picture = argc >= 3 ? argv[2] : "-";
+        /* Every output is looked at before any work; each is checked again when written. */
+        for (const std::string &path : {stream, BesideStream(stream, ".preview.png"), BesideStream(stream, ".dots.png"),
+                                        picture == "-" ? FolderOf(stream) + "/sample.png" : std::string()})
+            if (error.empty() && !path.empty())
+                error = OutputProblem(path);
+        if (!error.empty()) {
+            page["error"] = error;
+            printed = 1;
+        } else if (!LoadPicture(picture, FolderOf(stream), &pic, &error)) {
             page["error"] = error;
             printed = 1;
         } else {

@@ -126,6 +126,22 @@ bool WritePng(const std::string &path, const uint8_t *pixels, int width, int hei
     return true;
 }
 
+bool WritePng(FILE *file, const uint8_t *pixels, int width, int height, int channels, std::string *error)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(width);
+    img.height = png_uint_32(height);
+    img.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (!png_image_write_to_stdio(&img, file, 0, pixels, 0, nullptr) || std::fflush(file) != 0) {
+        if (error)
+            *error = std::string("cannot write the PNG: ") + (img.warning_or_error ? img.message : "write failed");
+        return false;
+    }
+    return true;
+}
+
 bool ReadPng(const std::string &path, std::vector<uint8_t> *pixels, int *width, int *height, int *channels,
              std::string *error)
 {

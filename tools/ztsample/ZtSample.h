@@ -5,6 +5,7 @@
 #define ZT_SAMPLE_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ void DrawLines(int width, int height, int first, int count, bool alpha, uint8_t 
 /* PNG files: 3 or 4 channels. false with a message on failure. */
 bool WritePng(const std::string &path, const uint8_t *pixels, int width, int height, int channels,
               std::string *error);
+/* The same into an open file, which stays open. */
+bool WritePng(FILE *file, const uint8_t *pixels, int width, int height, int channels, std::string *error);
 bool ReadPng(const std::string &path, std::vector<uint8_t> *pixels, int *width, int *height, int *channels,
              std::string *error);
 
