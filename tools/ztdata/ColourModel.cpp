@@ -48,9 +48,11 @@ Inks Separate(const Separation &s, double r, double g, double b)
     for (double *v : {&o.c, &o.m, &o.y, &o.k})
         *v = Clamp01(*v * s.density);
     o.w = Clamp01(o.w);
-    // Paper white takes no ink at all (the garment or film shows).
+    // Paper white takes no colour ink. Its white stays what its neighbours
+    // call for, so colours near white interpolate towards a full underbase;
+    // the pipeline itself drops white under pure-white pixels.
     if (r >= 255 && g >= 255 && b >= 255)
-        o = Inks{};
+        o.c = o.m = o.y = o.k = 0;
     return o;
 }
 

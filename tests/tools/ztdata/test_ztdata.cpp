@@ -2,8 +2,12 @@
 // readable by others, and a second run that leaves unchanged files alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -61,4 +65,31 @@ TEST(ZtData, Usage)
 {
     EXPECT_NE(RunGenerator("> /dev/null 2>&1"), 0);
     EXPECT_EQ(RunGenerator("--list > /dev/null"), 0);
+}
+
+// Along the grey axis of every table with a white channel, white rises
+// monotonically with lightness up to the white node, which holds white and
+// no colour ink.
+TEST(ZtData, WhiteRisesWithLightnessAlongTheGreyAxis)
+{
+    Folder f;
+    std::string out = f.path + "/";
+    ASSERT_EQ(RunGenerator("'" + out + "'"), 0);
+    for (const char *name : {"ZTQ510R_WCMYK.xvl", "ZTQ510R_HR_WCMYK.xvl", "ZTQ510R_WCMY.xvl", "ZTQ510R_HR_WCMY.xvl",
+                             "ZTQ510R_WCMY_OFF.xvl", "ZTQ510R_HR_DTF.xvl", "ZTQ510R_HR_DTF_W0.xvl"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(out + name, std::ios::binary);
+        std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(b.size(), 116u + 17 * 17 * 17 * 5 * 2);
+        // Node (n, n, n); channels K, Y, C, M, W, little-endian.
+        auto at = [&](int n, int channel) {
+            const size_t i = 116 + (size_t(n) * 17 * 17 + size_t(n) * 17 + size_t(n)) * 10 + size_t(channel) * 2;
+            return int(b[i] | b[i + 1] << 8);
+        };
+        for (int n = 1; n < 17; ++n)
+            EXPECT_GE(at(n, 4), at(n - 1, 4)) << "grey node " << n;
+        EXPECT_GT(at(16, 4), 0);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(at(16, channel), 0) << "colour ink at the white node, channel " << channel;
+    }
 }

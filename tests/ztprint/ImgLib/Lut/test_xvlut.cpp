@@ -339,16 +339,19 @@ TEST(XVLut, GeneratedTablesOpenAndBehave)
         int err = 1;
         XV_LUT_HANDLE h = OpenXVLutParam_OutCMYKW(path.c_str(), t.white, 0, &err);
         ASSERT_EQ(err, 0) << t.name;
-        // Paper white takes no ink; black takes ink; a mid grey is balanced
-        // with cyan at least as strong as magenta and yellow.
+        // Paper white takes no colour ink but keeps its underbase (the
+        // pipeline drops white under pure-white pixels); black takes ink; a
+        // mid grey is balanced with cyan at least as strong as magenta and
+        // yellow.
         const uint8_t rgb[] = {255, 255, 255, 0, 0, 0, 128, 128, 128};
         Planes p(3);
         if (t.white)
             ASSERT_EQ(XVLutRGB8toCMYKW16(h, rgb, p.ptr, 3, 0), 0);
         else
             ASSERT_EQ(XVLutRGB8toCMYK16(h, rgb, p.ptr, 3, 0), 0);
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < 4; ++c)
             EXPECT_EQ(p.p[c][0], 0) << t.name;
+        EXPECT_EQ(p.p[4][0] > 0, t.white == 1) << t.name;
         if (std::strstr(t.name, "_OFF")) {
             // White without colour: white follows the lightness, no colour ink.
             EXPECT_GT(p.p[4][2], 1000) << t.name;
