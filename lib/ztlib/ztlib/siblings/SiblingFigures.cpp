@@ -1,29 +1,24 @@
 // Whiteness and print time of the sibling models, from the ZTQ510 tables.
+#include "OptionTables.h"
 #include "SiblingRules.h"
 
 namespace ztsib {
 namespace {
 
-const int kWhitenessNormal[16] = {0, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 0, 0};
-const int kWhitenessFilm[14] = {0, 50, 75, 100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350};
-const int kRollTime[3] = {5, 6, 8};
-// The first five rows (resolutions 0..4) of the ZTQ510 time tables.
-const int kColourTime[5] = {2, 4, 3, 2, 4};
-const int kWhiteTime[5][14] = {
-    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
-    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}, {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
-    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
-};
+// The sibling models know the first five rows (resolutions 0..4) of the
+// ZTQ510 time tables.
+constexpr unsigned kRows = 5;
 
 // The ZTQ510 garment scheme; `flat` chooses the table whose every column is
 // the row's colour time.
 int GarmentTime(const Fields &f, bool flat)
 {
     const unsigned whiteIndex = f.divide ? 0 : static_cast<unsigned>(f.highlight);
-    int w = flat ? At(kColourTime, f.resolution) : At(At(kWhiteTime, f.resolution), whiteIndex);
+    const unsigned r = static_cast<unsigned>(f.resolution);
+    int w = flat ? zttables::ColourTime(r, kRows) : zttables::WhiteTime(r, whiteIndex, kRows);
     if (flat && f.multiple && f.ink == 1)
         w *= 2;
-    int c = At(kColourTime, f.resolution);
+    int c = zttables::ColourTime(r, kRows);
     if (f.multiple)
         c *= 2;
     switch (f.ink) {
@@ -78,7 +73,7 @@ int Whiteness(Model m, const Fields &f)
         break;
     }
     const unsigned h = static_cast<unsigned>(f.highlight);
-    return film ? At(kWhitenessFilm, h) : At(kWhitenessNormal, h);
+    return film ? zttables::WhitenessFilm(h) : zttables::WhitenessNormal(h);
 }
 
 int PrintTime(Model m, const Fields &f)
@@ -90,7 +85,7 @@ int PrintTime(Model m, const Fields &f)
         return GarmentTime(f, f.mode != 0);
     case Model::ZTQlux:
         if (f.method == 1)
-            return At(kRollTime, static_cast<unsigned>(f.quality));
+            return zttables::RollTime(static_cast<unsigned>(f.quality));
         if (f.method != 0)
             return FilmSheetTime(f);
         return GarmentTime(f, FilmBit(f));

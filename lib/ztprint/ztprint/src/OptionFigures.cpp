@@ -1,33 +1,18 @@
 // Whiteness and print time of a record, from the model's tables. Indices
 // that the checks do not guard are clamped to the last entry of a table.
 #include "OptionRules.h"
+#include "OptionTables.h"
 
 using namespace ztoption;
 
 namespace {
 
-template <typename T, size_t N> const T &At(const T (&table)[N], unsigned index)
-{
-    return table[index < N ? index : N - 1];
-}
-
-const int kWhitenessNormal[16] = {0, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 0, 0};
-const int kWhitenessFilm[14] = {0, 50, 75, 100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350};
-
-const int kRollTime[3] = {5, 6, 8};
-const int kColourTime[6] = {2, 4, 3, 2, 4, 6};
-const int kWhiteTime[6][14] = {
-    {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
-    {3, 3, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}, {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
-    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8}, {6, 6, 6, 6, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12},
-};
-
 int WhiteTime(const _ZTQ510_OPTION &o, unsigned whiteIndex)
 {
     // Under the film-rules bit every column of a row is the row's colour time.
     if (FilmRulesBit(o))
-        return At(kColourTime, o.byResolution);
-    return At(At(kWhiteTime, o.byResolution), whiteIndex);
+        return zttables::ColourTime(o.byResolution);
+    return zttables::WhiteTime(o.byResolution, whiteIndex);
 }
 
 int GarmentTime(const _ZTQ510_OPTION &o)
@@ -42,7 +27,7 @@ int GarmentTime(const _ZTQ510_OPTION &o)
     int w = WhiteTime(o, whiteIndex);
     if (FilmRulesBit(o) && o.bMultiple && o.byInk == 1)
         w *= 2;
-    int c = At(kColourTime, o.byResolution);
+    int c = zttables::ColourTime(o.byResolution);
     if (o.bMultiple)
         c *= 2;
     switch (o.byInk) {
@@ -66,8 +51,8 @@ ZT_API int ZTQ510_GetWhiteness(_ZTQ510_OPTION opt)
     if (!WhiteUsed(opt))
         return 0;
     if (opt.byPrintMethod != kMethodGarment || FilmRulesBit(opt))
-        return At(kWhitenessFilm, opt.byHighlight);
-    int w = At(kWhitenessNormal, opt.byHighlight);
+        return zttables::WhitenessFilm(opt.byHighlight);
+    int w = zttables::WhitenessNormal(opt.byHighlight);
     if (opt.byInk == 2)
         w += 25 * opt.byWhiteEnhance;
     return w;
@@ -81,7 +66,7 @@ ZT_API int ZTQ510_GetPrintTime(_ZTQ510_OPTION opt)
         return opt.byResolution == 5 ? 12 : opt.byResolution == 4 ? 8 : 4;
     }
     if (opt.byPrintMethod == kMethodRoll)
-        return At(kRollTime, opt.byQuality);
+        return zttables::RollTime(opt.byQuality);
     return GarmentTime(opt);
 }
 
