@@ -19,6 +19,8 @@ set(libs_fuzz_trial_command_file ztbidi)
 set(libs_fuzz_job_client ztbidi)
 set(libs_fuzz_device_uri ztbidi ztq)
 set(libs_fuzz_option_records ztsiblings xvimg ztoption ztq ztplatform)
+set(libs_fuzz_print_file_reader ztviewer)
+set(libs_fuzz_print_file_commands ztxvp)
 
 function(zt_fuzz_libs name out)
   if(DEFINED libs_${name})

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PrintFileSeeds.h"
 #include "XVTransFile.h"
 #include "ZTQ510Option.h"
 #include "sim/Commands.h"
@@ -347,6 +348,28 @@ bool PrintFileSeeds()
            Write("fuzz_print_file_copy", "no-job-name", seed(1000, 0, "Other.xvq5", PrintFile(false)));
 }
 
+// Pipeline print files for the print-file reader and the command cutter.
+bool PipelineFileSeeds()
+{
+    struct Seed {
+        const char *name;
+        void (*edit)(_ZTQ510_OPTION &);
+        int32_t compression;
+    } seeds[] = {
+        {"garment", nullptr, 1},
+        {"colour-only-raw", [](_ZTQ510_OPTION &o) { o.byInk = 0; }, 0},
+        {"pause-zlib", [](_ZTQ510_OPTION &o) { o.bPause = 1, o.byPauseSpan = 30; }, 2},
+        {"white-only", [](_ZTQ510_OPTION &o) { o.byInk = 1; }, 1},
+    };
+    bool ok = true;
+    for (const Seed &s : seeds) {
+        Bytes file;
+        ok = PrintFileSeed(s.edit, s.compression, &file) && ok;
+        ok = Write("fuzz_print_file_reader", s.name, file) && Write("fuzz_print_file_commands", s.name, file) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -363,6 +386,7 @@ int main(int argc, char **argv)
     ok = JobClientSeeds() && ok;
     ok = TransFileSeeds() && ok;
     ok = OptionRecordSeeds() && ok;
+    ok = PipelineFileSeeds() && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;
