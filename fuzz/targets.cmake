@@ -21,6 +21,7 @@ set(libs_fuzz_device_uri ztbidi ztq)
 set(libs_fuzz_option_records ztsiblings xvimg ztoption ztq ztplatform)
 set(libs_fuzz_print_file_reader ztviewer)
 set(libs_fuzz_print_file_commands ztxvp)
+set(libs_fuzz_print_file_tools ztxvp)
 
 function(zt_fuzz_libs name out)
   if(DEFINED libs_${name})

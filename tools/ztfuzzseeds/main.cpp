@@ -362,10 +362,27 @@ bool PipelineFileSeeds()
         {"white-only", [](_ZTQ510_OPTION &o) { o.byInk = 1; }, 1},
     };
     bool ok = true;
+    std::vector<Bytes> files;
     for (const Seed &s : seeds) {
         Bytes file;
         ok = PrintFileSeed(s.edit, s.compression, &file) && ok;
         ok = Write("fuzz_print_file_reader", s.name, file) && Write("fuzz_print_file_commands", s.name, file) && ok;
+        files.push_back(file);
+    }
+    // The tools' target: tool, its level or pause, then the file.
+    struct Tool {
+        const char *name;
+        uint8_t tool, param;
+        size_t file;
+    } tools[] = {
+        {"extract-png-garment", 1, 0, 0}, {"print-time-pause", 2, 0, 2},   {"stack-colour", 3, 30, 1},
+        {"stack-white-kind-garment", 4, 2, 0}, {"merge-white", 5, 0, 3}, {"split-garment", 6, 0, 0},
+        {"divide-pause", 7, 3, 2},       {"polyester-pause", 8, 2, 2},  {"reversal-pause", 9, 1, 2},
+    };
+    for (const Tool &t : tools) {
+        Bytes seed{t.tool, t.param};
+        seed.insert(seed.end(), files[t.file].begin(), files[t.file].end());
+        ok = Write("fuzz_print_file_tools", t.name, seed) && ok;
     }
     return ok;
 }
