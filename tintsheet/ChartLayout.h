@@ -42,6 +42,6 @@ void ApplyRangeRule(Ranged &q, const ChartAxis &axis, int top, int &flag);
 // The quantity's value at an index along an axis.
 int RangedValue(const Ranged &q, const ChartAxis &axis, int flag, int index, int top);
 
-}  // namespace tintsheet
+} // namespace tintsheet
 
 #endif

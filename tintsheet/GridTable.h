@@ -23,6 +23,6 @@ uint16_t **DisplaySlot(int displayProfile);
 // table and gives the rescaled L, a and b bytes; white reads as all zero.
 void ReadThroughTable(uint16_t *table, int red, int green, int blue, int bytes[3]);
 
-}  // namespace tintsheet
+} // namespace tintsheet
 
 #endif

@@ -4,7 +4,8 @@
 
 #include "Tintsheet.h"
 
-static void BM_Lab2RGB(benchmark::State &state) {
+static void BM_Lab2RGB(benchmark::State &state)
+{
     int r, g, b;
     for (auto _ : state) {
         Lab2RGB(&r, &g, &b, 0, 55.0, 40.0, 20.0);
@@ -13,14 +14,14 @@ static void BM_Lab2RGB(benchmark::State &state) {
 }
 BENCHMARK(BM_Lab2RGB)->Unit(benchmark::kMillisecond);
 
-static void BM_CalcConvertedRgbColor(benchmark::State &state) {
+static void BM_CalcConvertedRgbColor(benchmark::State &state)
+{
     Calc17GridTable(0, false, 0, true);
     int r, g, b;
     double deltaE;
     bool inGamut;
     for (auto _ : state) {
-        CalcConvertedRgbColor(static_cast<int>(state.range(0)), &r, &g, &b, &deltaE, &inGamut, 55.0, 40.0,
-                              20.0);
+        CalcConvertedRgbColor(static_cast<int>(state.range(0)), &r, &g, &b, &deltaE, &inGamut, 55.0, 40.0, 20.0);
         benchmark::DoNotOptimize(deltaE);
     }
 }

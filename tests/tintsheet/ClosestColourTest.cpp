@@ -15,13 +15,15 @@ struct Result {
     bool inGamut = true;
 };
 
-Result Search(int mode, double L, double a, double b) {
+Result Search(int mode, double L, double a, double b)
+{
     Result x;
     CalcConvertedRgbColor(mode, &x.r, &x.g, &x.b, &x.deltaE, &x.inGamut, L, a, b);
     return x;
 }
 
-void ExpectNothingFound(const Result &x) {
+void ExpectNothingFound(const Result &x)
+{
     EXPECT_EQ(x.r, 0);
     EXPECT_EQ(x.g, 0);
     EXPECT_EQ(x.b, 0);
@@ -29,7 +31,8 @@ void ExpectNothingFound(const Result &x) {
     EXPECT_FALSE(x.inGamut);
 }
 
-TEST(TintsheetClosest, NoTableOrNoCentreGivesDefinedAnswer) {
+TEST(TintsheetClosest, NoTableOrNoCentreGivesDefinedAnswer)
+{
     ASSERT_EQ(Calc17GridTable(3, false, 0, true), kTintsheetBadParameter);
     ExpectNothingFound(Search(1, 50, 10, 10));
     // The zero table reads (0, -128, -128) everywhere, at hue 225: nothing
@@ -39,7 +42,8 @@ TEST(TintsheetClosest, NoTableOrNoCentreGivesDefinedAnswer) {
     ExpectNothingFound(Search(0, 50, 20, 20));
 }
 
-TEST(TintsheetClosest, PlainNearestForOtherModes) {
+TEST(TintsheetClosest, PlainNearestForOtherModes)
+{
     ASSERT_EQ(Calc17GridTable(0, false, 0, true), 0);
     const unsigned char *n = ZTQ_CO + ((12 * 17 + 3) * 17 + 5) * 4;
     const double L = n[1] / 2.55, a = n[2] / 1.2 - 128, b = n[3] / 1.05 - 128;
@@ -59,10 +63,13 @@ TEST(TintsheetClosest, PlainNearestForOtherModes) {
     EXPECT_FALSE(Search(1, 0, 0, 0).inGamut);
 }
 
-TEST(TintsheetClosest, MatchRulesStayNearTheirConstraint) {
+TEST(TintsheetClosest, MatchRulesStayNearTheirConstraint)
+{
     ASSERT_EQ(Calc17GridTable(0, false, 0, true), 0);
     const double L = 60, a = 30, b = -20;
-    const struct { int mode; } cases[] = {{0}, {2}, {3}};
+    const struct {
+        int mode;
+    } cases[] = {{0}, {2}, {3}};
     for (const auto &c : cases) {
         const Result x = Search(c.mode, L, a, b);
         SCOPED_TRACE(c.mode);
@@ -87,13 +94,15 @@ TEST(TintsheetClosest, MatchRulesStayNearTheirConstraint) {
 
 // A table with one distinctive node and grey elsewhere shows the fine
 // window: a best node at 0 searches 0..31, one at 256 searches 224..255.
-TEST(TintsheetClosest, FineWindowAtTheGridEdges) {
+TEST(TintsheetClosest, FineWindowAtTheGridEdges)
+{
     std::vector<uint16_t> table(19652);
-    for (size_t i = 0; i < table.size(); i += 4) table[i] = 128, table[i + 1] = 154, table[i + 2] = 134;
+    for (size_t i = 0; i < table.size(); i += 4)
+        table[i] = 128, table[i + 1] = 154, table[i + 2] = 134;
     uint16_t *saved = tintsheet::ptable_s;
     tintsheet::ptable_s = table.data();
     const struct {
-        int node;  // 0 or 16 on every channel
+        int node; // 0 or 16 on every channel
         int lo, hi;
     } cases[] = {{0, 0, 31}, {16, 224, 255}};
     for (const auto &c : cases) {
@@ -104,13 +113,14 @@ TEST(TintsheetClosest, FineWindowAtTheGridEdges) {
             EXPECT_GE(v, c.lo) << c.node;
             EXPECT_LE(v, c.hi) << c.node;
         }
-        EXPECT_FALSE(x.r == 255 && x.g == 255 && x.b == 255);  // white reads as zero
+        EXPECT_FALSE(x.r == 255 && x.g == 255 && x.b == 255); // white reads as zero
         e[0] = 128, e[1] = 154, e[2] = 134;
     }
     tintsheet::ptable_s = saved;
 }
 
-TEST(TintsheetClosest, GamutJudgement) {
+TEST(TintsheetClosest, GamutJudgement)
+{
     const struct {
         double gamutC, targetC, deltaE;
         bool inGamut;
@@ -126,8 +136,8 @@ TEST(TintsheetClosest, GamutJudgement) {
     for (const auto &c : cases)
         EXPECT_EQ(tintsheet::JudgedInGamut(c.gamutC, c.targetC, c.deltaE), c.inGamut)
             << c.gamutC << " " << c.targetC << " " << c.deltaE;
-    EXPECT_EQ(tintsheet::RoundTwo(0.125), 0.13);  // halves away from zero
+    EXPECT_EQ(tintsheet::RoundTwo(0.125), 0.13); // halves away from zero
     EXPECT_EQ(tintsheet::RoundTwo(-0.125), -0.13);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(TintsheetConvert, RgbToHsv) {
+TEST(TintsheetConvert, RgbToHsv)
+{
     const struct {
         int r, g, b, h, s, v;
     } cases[] = {
@@ -25,7 +26,8 @@ TEST(TintsheetConvert, RgbToHsv) {
     }
 }
 
-TEST(TintsheetConvert, HsvToRgb) {
+TEST(TintsheetConvert, HsvToRgb)
+{
     const struct {
         int h, s, v, r, g, b;
     } cases[] = {
@@ -42,15 +44,17 @@ TEST(TintsheetConvert, HsvToRgb) {
     }
 }
 
-TEST(TintsheetConvert, HueAngle) {
+TEST(TintsheetConvert, HueAngle)
+{
     const struct {
         double a, b, h;
-    } cases[] = {{0, 0, 0},  {-1, 0, 180},  {1, -1, 315}, {1, 0, 0},
-                 {1, 1, 45}, {-1, -1, 225}, {0, 5, 90},   {0, -5, 270}};
-    for (const auto &c : cases) EXPECT_NEAR(cal_h(c.a, c.b), c.h, 1e-4) << c.a << "," << c.b;
+    } cases[] = {{0, 0, 0}, {-1, 0, 180}, {1, -1, 315}, {1, 0, 0}, {1, 1, 45}, {-1, -1, 225}, {0, 5, 90}, {0, -5, 270}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(cal_h(c.a, c.b), c.h, 1e-4) << c.a << "," << c.b;
 }
 
-TEST(TintsheetConvert, XyzToLab) {
+TEST(TintsheetConvert, XyzToLab)
+{
     double white[3] = {0.96425, 1.0, 0.82512};
     double xyz[3] = {0.96425, 1.0, 0.82512}, lab[3];
     EXPECT_EQ(XYZToLab(xyz, lab, white), 0);
@@ -71,7 +75,8 @@ TEST(TintsheetConvert, XyzToLab) {
     EXPECT_EQ(lab[0], 0);
 }
 
-TEST(TintsheetConvert, RgbToLabByFormula) {
+TEST(TintsheetConvert, RgbToLabByFormula)
+{
     const double white[3] = {0.96425, 1.0, 0.82512};
     // Pure red is the red column of each space's matrix.
     const struct {
@@ -82,11 +87,11 @@ TEST(TintsheetConvert, RgbToLabByFormula) {
                  {1, 0.6097, 0.3111, 0.0195},
                  {7, 0.6097, 0.3111, 0.0195}};
     for (const auto &c : cases) {
-        double rgb[3] = {255, 0, 0}, lab[3], xyz[3] = {c.x, c.y, c.z}, expect[3],
-               w[3] = {white[0], white[1], white[2]};
+        double rgb[3] = {255, 0, 0}, lab[3], xyz[3] = {c.x, c.y, c.z}, expect[3], w[3] = {white[0], white[1], white[2]};
         EXPECT_EQ(conv_RGBtoLab_pix(rgb, lab, c.space), 0);
         XYZToLab(xyz, expect, w);
-        for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(lab[k], expect[k]) << c.space;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(lab[k], expect[k]) << c.space;
     }
     // Gamma 2.2: mid grey 128 is 0.2195 of the light, L* 53.9.
     double grey[3] = {128, 128, 128}, lab[3];
@@ -94,7 +99,8 @@ TEST(TintsheetConvert, RgbToLabByFormula) {
     EXPECT_NEAR(lab[0], 116 * std::cbrt(std::pow(128 / 255.0, 2.2) * 0.999969) - 16, 1e-6);
 }
 
-TEST(TintsheetConvert, RgbToLabThroughDisplays) {
+TEST(TintsheetConvert, RgbToLabThroughDisplays)
+{
     double L, a, b;
     RGB2Lab(&L, &a, &b, 255, 0, 0, 0);
     double rgb[3] = {255, 0, 0}, lab[3];
@@ -120,7 +126,8 @@ TEST(TintsheetConvert, RgbToLabThroughDisplays) {
     EXPECT_EQ(L, 0);
 }
 
-TEST(TintsheetConvert, LabToRgbFindsTableColour) {
+TEST(TintsheetConvert, LabToRgbFindsTableColour)
+{
     // A Display P3 node colour: some RGB value reads exactly as it (the node
     // itself may read one step lower), and the search finds one.
     const unsigned char *n = DisplayP3 + ((4 * 17 + 10) * 17 + 12) * 4;
@@ -134,7 +141,8 @@ TEST(TintsheetConvert, LabToRgbFindsTableColour) {
     EXPECT_DOUBLE_EQ(rb, b);
 }
 
-TEST(TintsheetConvert, LabToRgbFarTargetStillAnswers) {
+TEST(TintsheetConvert, LabToRgbFarTargetStillAnswers)
+{
     // Every candidate of an unknown profile reads (0, -128, -128): a target
     // more than 100 away still gets the first of them.
     int r = -1, g = -1, b = -1;
@@ -144,4 +152,4 @@ TEST(TintsheetConvert, LabToRgbFarTargetStillAnswers) {
     EXPECT_EQ(b, 0);
 }
 
-}  // namespace
+} // namespace

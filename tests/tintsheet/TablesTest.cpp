@@ -10,7 +10,7 @@ namespace {
 struct Named {
     const char *name;
     const unsigned char *bytes;
-    double maxStep;  // largest ΔE between neighbouring nodes
+    double maxStep; // largest ΔE between neighbouring nodes
 };
 
 // Display curves are steep near black; printer models change gently.
@@ -29,11 +29,13 @@ const Named kTables[] = {
     {"ZTQ_DTF_R2R_HV_WC_Na", ZTQ_DTF_R2R_HV_WC_Na, 10},
 };
 
-const unsigned char *Node(const unsigned char *t, int r, int g, int b) {
+const unsigned char *Node(const unsigned char *t, int r, int g, int b)
+{
     return t + ((r * 17 + g) * 17 + b) * 4;
 }
 
-TEST(TintsheetTables, ReferenceNodes) {
+TEST(TintsheetTables, ReferenceNodes)
+{
     // -1 leaves a byte unchecked.
     const struct {
         const unsigned char *table;
@@ -61,10 +63,12 @@ TEST(TintsheetTables, ReferenceNodes) {
         }
     }
     const int grey[17] = {0, 15, 31, 50, 69, 87, 104, 121, 137, 153, 168, 183, 198, 212, 227, 241, 255};
-    for (int i = 0; i < 17; ++i) EXPECT_EQ(Node(sRGB, i, i, i)[1], grey[i]) << i;
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(Node(sRGB, i, i, i)[1], grey[i]) << i;
 }
 
-TEST(TintsheetTables, SmoothWithPadsAndRisingGrey) {
+TEST(TintsheetTables, SmoothWithPadsAndRisingGrey)
+{
     auto lab = [](const unsigned char *n, double out[3]) {
         out[0] = n[1] / 255.0 * 100, out[1] = n[2] / 1.2 - 128, out[2] = n[3] / 1.05 - 128;
     };
@@ -80,7 +84,8 @@ TEST(TintsheetTables, SmoothWithPadsAndRisingGrey) {
                     lab(Node(t.bytes, r, g, b), p);
                     const int next[3][3] = {{r + 1, g, b}, {r, g + 1, b}, {r, g, b + 1}};
                     for (const auto &nb : next) {
-                        if (nb[0] > 16 || nb[1] > 16 || nb[2] > 16) continue;
+                        if (nb[0] > 16 || nb[1] > 16 || nb[2] > 16)
+                            continue;
                         lab(Node(t.bytes, nb[0], nb[1], nb[2]), q);
                         worst = std::fmax(worst, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
                     }
@@ -92,4 +97,4 @@ TEST(TintsheetTables, SmoothWithPadsAndRisingGrey) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -20,21 +20,25 @@ using Generator = int (*)(int, int, int, int, int, int, int, int, int, int, Char
                           ChartAxisLabel *);
 
 Chart Make(Generator gen, int r, int g, int b, int rowStep, int columnStep, int size, int anchor, int rowAxis,
-           int columnAxis, int expectResult = 0) {
+           int columnAxis, int expectResult = 0)
+{
     Chart c;
-    EXPECT_EQ(gen(r, g, b, 0, rowStep, columnStep, size, anchor, rowAxis, columnAxis, c.patches.data(),
-                  c.rows.data(), c.columns.data()),
+    EXPECT_EQ(gen(r, g, b, 0, rowStep, columnStep, size, anchor, rowAxis, columnAxis, c.patches.data(), c.rows.data(),
+                  c.columns.data()),
               expectResult);
     return c;
 }
 
-std::vector<int> RowLabels(const Chart &c) {
+std::vector<int> RowLabels(const Chart &c)
+{
     std::vector<int> v;
-    for (const auto &l : c.rows) v.push_back(l.valid ? l.value : l.value == kUnset ? kUnset : -1);
+    for (const auto &l : c.rows)
+        v.push_back(l.valid ? l.value : l.value == kUnset ? kUnset : -1);
     return v;
 }
 
-TEST(TintsheetCharts, HsvRows) {
+TEST(TintsheetCharts, HsvRows)
+{
     const int U = kUnset;
     const struct {
         const char *what;
@@ -50,8 +54,7 @@ TEST(TintsheetCharts, HsvRows) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Chart chart =
-            Make(MakeTintsheetHSV, c.r, c.g, c.b, c.rowStep, 10, 0, 0, c.rowAxis, c.columnAxis);
+        const Chart chart = Make(MakeTintsheetHSV, c.r, c.g, c.b, c.rowStep, 10, 0, 0, c.rowAxis, c.columnAxis);
         EXPECT_EQ(RowLabels(chart), c.labels);
         const ChartPatch &base = chart.At(c.baseRow, c.baseColumn);
         EXPECT_TRUE(base.isBase);
@@ -61,35 +64,33 @@ TEST(TintsheetCharts, HsvRows) {
     }
 }
 
-TEST(TintsheetCharts, HsvBaseForcedIntoChart) {
+TEST(TintsheetCharts, HsvBaseForcedIntoChart)
+{
     // (255, 12, 12) comes back from HSV as (255, 13, 13).
     const Chart c = Make(MakeTintsheetHSV, 255, 12, 12, 10, 10, 1, 1, 1, 2);
     EXPECT_TRUE(c.At(0, 0).isBase);
     EXPECT_EQ(c.At(0, 0).g, 12);
     int bases = 0;
     for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 7; ++i) bases += c.At(i, j).isBase;
+        for (int i = 0; i < 7; ++i)
+            bases += c.At(i, j).isBase;
     EXPECT_EQ(bases, 1);
 }
 
 struct RgbCase {
     const char *what;
     int red, rowStep, anchor;
-    std::vector<int> reds;    // kUnset: row not drawn
-    std::vector<int> labels;  // kUnset: row not labelled
+    std::vector<int> reds;   // kUnset: row not drawn
+    std::vector<int> labels; // kUnset: row not labelled
 };
 
-TEST(TintsheetCharts, RgbRedRows) {
+TEST(TintsheetCharts, RgbRedRows)
+{
     const int U = kUnset;
     const RgbCase cases[] = {
         {"from 100", 100, 20, 1, {100, 120, 140, 160, 180, 200, 220}, {0, 20, 40, 60, 80, 100, 120}},
         {"from 200, cut at the top", 200, 20, 1, {200, 220, 240, U, U, U, U}, {0, 20, 40, U, U, U, U}},
-        {"250 centred, pinned last",
-         250,
-         10,
-         0,
-         {200, 210, 220, 230, 240, 250, 255},
-         {-50, -40, -30, -20, -10, 0, 5}},
+        {"250 centred, pinned last", 250, 10, 0, {200, 210, 220, 230, 240, 250, 255}, {-50, -40, -30, -20, -10, 0, 5}},
         {"10 centred, pinned first", 10, -10, 0, {255, 60, 50, 40, 30, 20, 10}, {245, 50, 40, 30, 20, 10, 0}},
         {"256 shows as 255", 196, 20, 1, {196, 216, 236, 255, U, U, U}, {0, 20, 40, 59, U, U, U}},
         {"end anchor stops past the base", 30, 20, 4, {10, 30, U, U, U, U, U}, {-20, 0, 20, 40, 60, 80, 100}},
@@ -100,33 +101,40 @@ TEST(TintsheetCharts, RgbRedRows) {
         const Chart chart = Make(MakeTintsheetRGB, c.red, 40, 60, c.rowStep, 10, 0, c.anchor, 0, 1);
         const int column = c.anchor == 0 ? 1 : c.anchor == 4 ? 2 : 0;
         std::vector<int> reds;
-        for (int i = 0; i < 7; ++i) reds.push_back(chart.At(i, column).r);
+        for (int i = 0; i < 7; ++i)
+            reds.push_back(chart.At(i, column).r);
         EXPECT_EQ(reds, c.reds);
         EXPECT_EQ(RowLabels(chart), c.labels);
     }
 }
 
-TEST(TintsheetCharts, RgbPairMovesTogether) {
+TEST(TintsheetCharts, RgbPairMovesTogether)
+{
     const Chart c = Make(MakeTintsheetRGB, 100, 50, 240, 10, 10, 0, 0, 3, 0);
     int drawn = 0;
     for (int i = 0; i < 7; ++i) {
         const ChartPatch &p = c.At(i, 1);
-        if (p.r == kUnset) continue;
+        if (p.r == kUnset)
+            continue;
         ++drawn;
         EXPECT_EQ(p.g - 50, p.b - 240) << i;
         EXPECT_LT(p.b, 255) << i;
     }
-    EXPECT_EQ(drawn, 5);  // blue would pass 255 in the last two rows
+    EXPECT_EQ(drawn, 5); // blue would pass 255 in the last two rows
 }
 
-TEST(TintsheetCharts, WidestChart) {
+TEST(TintsheetCharts, WidestChart)
+{
     const Chart c = Make(MakeTintsheetRGB, 128, 128, 128, 10, 10, 3, 0, 0, 1);
-    for (const auto &p : c.patches) EXPECT_NE(p.r, kUnset);
-    for (int j = 0; j < 13; ++j) EXPECT_EQ(c.columns[j].value, (j - 6) * 10);
+    for (const auto &p : c.patches)
+        EXPECT_NE(p.r, kUnset);
+    for (int j = 0; j < 13; ++j)
+        EXPECT_EQ(c.columns[j].value, (j - 6) * 10);
     EXPECT_TRUE(c.At(3, 6).isBase);
 }
 
-TEST(TintsheetCharts, RefusesWhatItCannotLayOut) {
+TEST(TintsheetCharts, RefusesWhatItCannotLayOut)
+{
     const struct {
         Generator gen;
         int rowStep, columnStep, size, anchor, rowAxis, columnAxis;
@@ -143,13 +151,16 @@ TEST(TintsheetCharts, RefusesWhatItCannotLayOut) {
     for (const auto &c : cases) {
         const Chart chart = Make(c.gen, 100, 100, 100, c.rowStep, c.columnStep, c.size, c.anchor, c.rowAxis,
                                  c.columnAxis, kTintsheetBadParameter);
-        for (const auto &p : chart.patches) ASSERT_EQ(p.r, kUnset);
-        for (const auto &l : chart.rows) ASSERT_EQ(l.value, kUnset);
-        for (const auto &l : chart.columns) ASSERT_EQ(l.value, kUnset);
+        for (const auto &p : chart.patches)
+            ASSERT_EQ(p.r, kUnset);
+        for (const auto &l : chart.rows)
+            ASSERT_EQ(l.value, kUnset);
+        for (const auto &l : chart.columns)
+            ASSERT_EQ(l.value, kUnset);
     }
     std::vector<ChartAxisLabel> labels(13);
     EXPECT_EQ(MakeTintsheetRGB(1, 2, 3, 0, 10, 10, 0, 0, 0, 1, nullptr, labels.data(), labels.data()),
               kTintsheetBadParameter);
 }
 
-}  // namespace
+} // namespace

@@ -46,15 +46,19 @@ struct Lab {
 };
 using Mat = double[3][3];
 
-void MatMul(const Mat a, const Mat b, Mat out) {
+void MatMul(const Mat a, const Mat b, Mat out)
+{
     Mat t;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) t[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        for (int j = 0; j < 3; ++j)
+            t[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[i][j] = t[i][j];
+        for (int j = 0; j < 3; ++j)
+            out[i][j] = t[i][j];
 }
 
-void MatInv(const Mat m, Mat out) {
+void MatInv(const Mat m, Mat out)
+{
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
@@ -65,13 +69,16 @@ void MatInv(const Mat m, Mat out) {
         }
 }
 
-void MatVec(const Mat m, const double v[3], double out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+void MatVec(const Mat m, const double v[3], double out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
 }
 
 // RGB to XYZ of primaries with chromaticities xy and white xy, adapted to
 // D50 by Bradford.
-void DisplayMatrix(const double prim[3][2], const double white[2], Mat out) {
+void DisplayMatrix(const double prim[3][2], const double white[2], Mat out)
+{
     Mat p;
     for (int c = 0; c < 3; ++c) {
         const double x = prim[c][0], y = prim[c][1];
@@ -85,7 +92,8 @@ void DisplayMatrix(const double prim[3][2], const double white[2], Mat out) {
     double s[3];
     MatVec(pi, w, s);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) p[r][c] *= s[c];
+        for (int c = 0; c < 3; ++c)
+            p[r][c] *= s[c];
     const Mat brad = {{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
     Mat bi;
     MatInv(brad, bi);
@@ -99,30 +107,45 @@ void DisplayMatrix(const double prim[3][2], const double white[2], Mat out) {
     MatMul(adapt, p, out);
 }
 
-double LabF(double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }
-double LabFInv(double f) { return f > 6.0 / 29.0 ? f * f * f : (116.0 * f - 16.0) * 27.0 / 24389.0; }
+double LabF(double t)
+{
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+}
+double LabFInv(double f)
+{
+    return f > 6.0 / 29.0 ? f * f * f : (116.0 * f - 16.0) * 27.0 / 24389.0;
+}
 
-Lab XyzToLab(const double xyz[3]) {
-    const double fx = LabF(xyz[0] / kWhiteD50[0]), fy = LabF(xyz[1] / kWhiteD50[1]),
-                 fz = LabF(xyz[2] / kWhiteD50[2]);
+Lab XyzToLab(const double xyz[3])
+{
+    const double fx = LabF(xyz[0] / kWhiteD50[0]), fy = LabF(xyz[1] / kWhiteD50[1]), fz = LabF(xyz[2] / kWhiteD50[2]);
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
-void LabToXyz(const Lab &lab, double xyz[3]) {
+void LabToXyz(const Lab &lab, double xyz[3])
+{
     const double fy = (lab.L + 16.0) / 116.0;
     xyz[0] = kWhiteD50[0] * LabFInv(fy + lab.a / 500.0);
     xyz[1] = kWhiteD50[1] * LabFInv(fy);
     xyz[2] = kWhiteD50[2] * LabFInv(fy - lab.b / 200.0);
 }
 
-double Channel(int i) { return i == 16 ? 1.0 : 16.0 * i / 255.0; }
+double Channel(int i)
+{
+    return i == 16 ? 1.0 : 16.0 * i / 255.0;
+}
 
-double SrgbCurve(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double Gamma18(double v) { return std::pow(v, 1.8); }
+double SrgbCurve(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double Gamma18(double v)
+{
+    return std::pow(v, 1.8);
+}
 
 // The reference sRGB display's measured grey lightness, as L bytes.
-constexpr int kSrgbGreyL[kGrid] = {0,   15,  31,  50,  69,  87,  104, 121, 137,
-                                   153, 168, 183, 198, 212, 227, 241, 255};
+constexpr int kSrgbGreyL[kGrid] = {0, 15, 31, 50, 69, 87, 104, 121, 137, 153, 168, 183, 198, 212, 227, 241, 255};
 
 struct Display {
     const char *name;
@@ -139,7 +162,8 @@ const Display kDisplays[] = {
 
 using Table = std::vector<Lab>;
 
-Table DisplayTable(const Display &d) {
+Table DisplayTable(const Display &d)
+{
     const double d65[2] = {0.3127, 0.3290};
     Mat m;
     DisplayMatrix(d.primaries, d65, m);
@@ -161,7 +185,8 @@ Table DisplayTable(const Display &d) {
                 Lab lab = node(Channel(r), Channel(g), Channel(b));
                 if (d.measuredGrey) {
                     int k = 0;
-                    while (k < kGrid - 2 && lab.L > greyFrom[k + 1]) ++k;
+                    while (k < kGrid - 2 && lab.L > greyFrom[k + 1])
+                        ++k;
                     const double u = (lab.L - greyFrom[k]) / (greyFrom[k + 1] - greyFrom[k]);
                     lab.L = greyTo[k] + u * (greyTo[k + 1] - greyTo[k]);
                 }
@@ -201,20 +226,23 @@ const Lab kFilm[8] = {{229 / 2.55, 151 / 1.2 - 128, 132 / 1.05 - 128},
                       {30, 20, -46},
                       {37 / 2.55, 154 / 1.2 - 128, 134 / 1.05 - 128}};
 
-void Vivid(const Lab in[8], double chroma, double darker, Lab out[8]) {
+void Vivid(const Lab in[8], double chroma, double darker, Lab out[8])
+{
     out[0] = in[0];
     for (int k = 1; k < 8; ++k) {
         out[k] = {in[k].L - darker, in[k].a * chroma, in[k].b * chroma};
     }
-    out[7] = in[7];  // the three-ink black stays the mode's black
+    out[7] = in[7]; // the three-ink black stays the mode's black
 }
 
-Table PrinterTable(const Lab patch[8], double dotGain) {
+Table PrinterTable(const Lab patch[8], double dotGain)
+{
     double root[8][3];
     for (int k = 0; k < 8; ++k) {
         double xyz[3];
         LabToXyz(patch[k], xyz);
-        for (int c = 0; c < 3; ++c) root[k][c] = std::pow(xyz[c], 1.0 / kYuleNielsen);
+        for (int c = 0; c < 3; ++c)
+            root[k][c] = std::pow(xyz[c], 1.0 / kYuleNielsen);
     }
     auto gain = [&](double c) { return c + dotGain * c * (1 - c); };
     Table t;
@@ -232,28 +260,35 @@ Table PrinterTable(const Lab patch[8], double dotGain) {
                                      c * m * y};
                 double xyz[3] = {0, 0, 0};
                 for (int k = 0; k < 8; ++k)
-                    for (int ch = 0; ch < 3; ++ch) xyz[ch] += w[k] * root[k][ch];
-                for (int ch = 0; ch < 3; ++ch) xyz[ch] = std::pow(xyz[ch], kYuleNielsen);
+                    for (int ch = 0; ch < 3; ++ch)
+                        xyz[ch] += w[k] * root[k][ch];
+                for (int ch = 0; ch < 3; ++ch)
+                    xyz[ch] = std::pow(xyz[ch], kYuleNielsen);
                 t.push_back(XyzToLab(xyz));
             }
     return t;
 }
 
-int Byte(double v) { return static_cast<int>(std::lround(std::min(255.0, std::max(0.0, v)))); }
+int Byte(double v)
+{
+    return static_cast<int>(std::lround(std::min(255.0, std::max(0.0, v))));
+}
 
-void Emit(FILE *f, const char *name, const Table &t) {
+void Emit(FILE *f, const char *name, const Table &t)
+{
     std::fprintf(f, "const unsigned char %s[19652] = {", name);
     for (size_t i = 0; i < t.size(); ++i) {
-        if (i % 4 == 0) std::fputs("\n", f);
-        std::fprintf(f, "0,%d,%d,%d,", Byte(t[i].L * 2.55), Byte((t[i].a + 128) * 1.2),
-                     Byte((t[i].b + 128) * 1.05));
+        if (i % 4 == 0)
+            std::fputs("\n", f);
+        std::fprintf(f, "0,%d,%d,%d,", Byte(t[i].L * 2.55), Byte((t[i].a + 128) * 1.2), Byte((t[i].b + 128) * 1.05));
     }
     std::fputs("};\n", f);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: zttintsheet-tables OUT.cpp\n");
         return 2;
@@ -264,7 +299,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::fputs("// Generated by tools/zttintsheet-tables; do not edit.\n#include \"TintsheetTables.h\"\n", f);
-    for (const Display &d : kDisplays) Emit(f, d.name, DisplayTable(d));
+    for (const Display &d : kDisplays)
+        Emit(f, d.name, DisplayTable(d));
 
     Lab coVi[8], coNa[8], wcVi[8], wcNa[8], filmVi[8], filmNa[8];
     Vivid(kGarmentCo, 1.18, 1.0, coVi);
@@ -278,13 +314,12 @@ int main(int argc, char **argv) {
         const Lab *patch;
         double dotGain;
     } printers[] = {
-        {"ZTQ_CO", kGarmentCo, 0.30},           {"ZTQ_WC", kGarmentWc, 0.25},
-        {"ZTQ_CO_HV_Vi", coVi, 0.30},           {"ZTQ_WC_HV_Vi", wcVi, 0.25},
-        {"ZTQ_CO_HV_Na", coNa, 0.30},           {"ZTQ_WC_HV_Na", wcNa, 0.25},
-        {"ZTQ_DTF_R2R_WC", kFilm, 0.20},        {"ZTQ_DTF_R2R_HV_WC_Vi", filmVi, 0.20},
-        {"ZTQ_DTF_R2R_HV_WC_Na", filmNa, 0.20},
+        {"ZTQ_CO", kGarmentCo, 0.30},    {"ZTQ_WC", kGarmentWc, 0.25},           {"ZTQ_CO_HV_Vi", coVi, 0.30},
+        {"ZTQ_WC_HV_Vi", wcVi, 0.25},    {"ZTQ_CO_HV_Na", coNa, 0.30},           {"ZTQ_WC_HV_Na", wcNa, 0.25},
+        {"ZTQ_DTF_R2R_WC", kFilm, 0.20}, {"ZTQ_DTF_R2R_HV_WC_Vi", filmVi, 0.20}, {"ZTQ_DTF_R2R_HV_WC_Na", filmNa, 0.20},
     };
-    for (const auto &p : printers) Emit(f, p.name, PrinterTable(p.patch, p.dotGain));
+    for (const auto &p : printers)
+        Emit(f, p.name, PrinterTable(p.patch, p.dotGain));
     if (std::fclose(f) != 0) {
         std::perror(argv[1]);
         return 1;
