@@ -33,6 +33,8 @@ TEST(BidiDeviceInfo, QueueDriverAndPrinterModel) {
   // A printer that cannot be asked is a failure.
   sim.SetSnmp({"kestin", ztsim::SnmpMode::ErrorStatus});
   EXPECT_EQ(ErrorCodeOf([&] { ops.GetDeviceInfo(); }), 1011);
+  sim.SetSnmp({"kestin", ztsim::SnmpMode::Silent});
+  EXPECT_EQ(ErrorCodeOf([&] { ops.GetDeviceInfo(); }), 1005);
   EXPECT_TRUE(sim.Requests().empty());  // the job port was never used
 
   const auto gone = SystemPrinter::FromName("No such queue");
