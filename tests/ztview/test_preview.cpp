@@ -397,3 +397,24 @@ TEST(PreviewPlanes, PipelinePreviewShowsThePicture)
         EXPECT_GT(outside[0] + outside[1] + outside[2], 3 * 250.0) << c.kind;
     }
 }
+
+/* A layer named by several entries (its repeats) counts once per entry in
+ * the total, which holds at full coverage. */
+TEST(PreviewPlanes, RepeatedEntriesInTheTotal)
+{
+    Planes p = LoadPlanes(
+        [](Builder &b) {
+            b.GraphicsStart(1, 0, 1200, 3).Compression(0);
+            for (int line = 0; line < 8; ++line)
+                b.Line(uint16_t(line)).Raster(0x59, Bytes{0xFF, 0x0F});
+            b.Line(16).Raster(0x59, Bytes{0x01});
+            b.GraphicsEnd();
+        },
+        0x10, 1, 3);
+    ASSERT_EQ(p.rc, 0) << p.text;
+    ASSERT_EQ(p.f->layers().size(), 4u);
+    const int total = p.f->layers().back().planeSet;
+    EXPECT_EQ(Colour(*p.f, total, 0, 149, 0), 16384);
+    EXPECT_EQ(Colour(*p.f, total, 1, 149, 0), 16384); /* 3 x 8,192 held */
+    EXPECT_EQ(Colour(*p.f, total, 0, 147, 0), 3 * 256);
+}

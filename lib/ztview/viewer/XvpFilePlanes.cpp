@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "CXvpFile.h"
 
@@ -15,6 +16,16 @@ const float kInkFactor[13] = {1, 1, 1, 1, 1, 1, 1, 1, 1.25f, 1.5f, 1.75f, 1.25f,
 inline uint16_t Clamp(uint32_t v)
 {
     return uint16_t(v > kFull ? kFull : v);
+}
+
+/* dst += times x src, held at full coverage (the same as adding src `times`
+ * times, each sum held); plain enough to vectorise. */
+void AddClamped(uint16_t *__restrict dst, const uint16_t *__restrict src, uint64_t n, uint32_t times)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint32_t v = uint32_t(dst[i]) + times * uint32_t(src[i]);
+        dst[i] = uint16_t(v < kFull ? v : kFull);
+    }
 }
 
 } // namespace
@@ -171,16 +182,19 @@ int CXvpFile::TotalLayer()
         rc = Error(-62, "alloc DIB memory");
     } else {
         const uint64_t samples = uint64_t(stride_) * uint64_t(planeHeight_);
-        for (const Layer &l : layers_) {
-            const PlaneSet *set = planeSet(l.planeSet);
-            if (set == nullptr || l.planeSet == index)
+        /* Each set once, times the entries that name it. */
+        std::vector<uint32_t> times(sets_.size(), 0);
+        for (const Layer &l : layers_)
+            if (l.planeSet >= 0 && size_t(l.planeSet) < sets_.size() && l.planeSet != index)
+                times[size_t(l.planeSet)] += 1;
+        for (size_t i = 0; i < sets_.size(); ++i) {
+            const PlaneSet &set = sets_[i];
+            if (times[i] == 0)
                 continue;
-            if (set->colour)
-                for (uint64_t i = 0; i < samples * 4; ++i)
-                    total.colour[i] = Clamp(uint32_t(total.colour[i]) + set->colour[i]);
-            if (set->white && total.white)
-                for (uint64_t i = 0; i < samples; ++i)
-                    total.white[i] = Clamp(uint32_t(total.white[i]) + set->white[i]);
+            if (set.colour)
+                AddClamped(total.colour.get(), set.colour.get(), samples * 4, times[i]);
+            if (set.white && total.white)
+                AddClamped(total.white.get(), set.white.get(), samples, times[i]);
         }
     }
     layers_.push_back(Layer{index, 3});

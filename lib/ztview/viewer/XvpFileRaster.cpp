@@ -239,9 +239,12 @@ void CXvpFile::Accumulate(uint16_t type, bool white, int64_t start, int64_t data
     const uint8_t *in = lineBuf_.get();
     const int64_t from = std::max<int64_t>(start, 0);
     const int64_t to = std::min<int64_t>(dataEnd, stride_);
+    /* Blank bytes add nothing; halftoned lines have many. */
     if (white) {
         uint16_t *p = plane + row * stride_;
         for (int64_t x = from; x < to; ++x) {
+            if (in[x] == 0)
+                continue;
             const uint32_t v = uint32_t(p[x]) + dots[in[x]];
             p[x] = uint16_t(v > 0xFFFF ? 0xFFFF : v);
         }
@@ -249,6 +252,8 @@ void CXvpFile::Accumulate(uint16_t type, bool white, int64_t start, int64_t data
     }
     uint16_t *p = plane + row * stride_ * 4 + type;
     for (int64_t x = from; x < to; ++x) {
+        if (in[x] == 0)
+            continue;
         const uint32_t v = uint32_t(p[4 * x]) + dots[in[x]];
         p[4 * x] = uint16_t(v > 0xFFFF ? 0xFFFF : v);
     }
