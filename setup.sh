@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libcups2-dev libcupsimage2-dev cups-daemon cups-client cups
-  libpng-dev zlib1g-dev libjpeg62-turbo-dev nlohmann-json3-dev
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev nlohmann-json3-dev
   libplist-dev libsnmp-dev snmp snmpd libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev

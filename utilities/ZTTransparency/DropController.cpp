@@ -1,0 +1,111 @@
+#include "DropController.h"
+
+#include <strings.h>
+
+#include "JpegImage.h"
+#include "OtherImages.h"
+#include "PngImage.h"
+
+namespace ztt {
+
+namespace {
+
+constexpr size_t kMaxPathUnits = 246;
+constexpr size_t kMaxNameBytes = 255;
+const std::string kSuffix = "_out.png";
+
+std::string Extension(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(dot + 1);
+}
+
+/* Length in bytes of the UTF-8 sequence at s[i] and its UTF-16 units; a byte
+ * that starts no valid sequence counts alone. */
+void Character(const std::string &s, size_t i, size_t *bytes, size_t *units)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + n > s.size())
+        n = 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            n = 1;
+    *bytes = n;
+    *units = n == 4 ? 2 : 1;
+}
+
+size_t Units(const std::string &s)
+{
+    size_t units = 0;
+    for (size_t i = 0, b, u; i < s.size(); i += b, units += u)
+        Character(s, i, &b, &u);
+    return units;
+}
+
+}  // namespace
+
+bool extensionMatches(const std::string &path)
+{
+    static const char *const kAccepted[] = {"png", "jpg", "jpeg", "bmp", "gif"};
+    const std::string ext = Extension(path);
+    for (const char *a : kAccepted)
+        if (strcasecmp(ext.c_str(), a) == 0)
+            return true;
+    return false;
+}
+
+std::string outputName(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string folder = path.substr(0, nameAt), name = path.substr(nameAt);
+    const size_t folderUnits = Units(folder);
+    // Within 246 units as a whole while the folder leaves room; a folder that
+    // alone is that long keeps the name whole rather than cut it to nothing.
+    size_t unitBudget = folderUnits < kMaxPathUnits ? kMaxPathUnits - folderUnits : SIZE_MAX;
+    const size_t byteBudget = kMaxNameBytes - kSuffix.size();
+    size_t end = 0;
+    for (size_t units = 0, b, u; end < name.size(); end += b, units += u) {
+        Character(name, end, &b, &u);
+        if (units + u > unitBudget || end + b > byteBudget)
+            break;
+    }
+    return folder + name.substr(0, end) + kSuffix;
+}
+
+DragOperation draggingEntered(const std::vector<std::string> &paths)
+{
+    for (const std::string &p : paths)
+        if (extensionMatches(p))
+            return DragOperationCopy;
+    return DragOperationNone;
+}
+
+bool convertImageFile(const std::string &path, const std::string &output, ImageError *err)
+{
+    const std::string ext = Extension(path);
+    if (strcasecmp(ext.c_str(), "png") == 0)
+        return convertPngFile(path.c_str(), output.c_str(), err);
+    if (strcasecmp(ext.c_str(), "jpg") == 0)
+        return convertJpegFile(path.c_str(), output.c_str(), err);
+    return convertOtherFile(path.c_str(), output.c_str(), err);
+}
+
+bool performDragOperation(const std::vector<std::string> &paths, std::vector<DropResult> *results)
+{
+    results->clear();
+    for (const std::string &p : paths) {
+        DropResult r;
+        r.path = p;
+        r.output = outputName(p);
+        convertImageFile(p, r.output, &r.error);
+        results->push_back(r);
+    }
+    return true;
+}
+
+}  // namespace ztt
