@@ -22,6 +22,8 @@ set(libs_fuzz_option_records ztsiblings xvimg ztoption ztq ztplatform)
 set(libs_fuzz_print_file_reader ztviewer)
 set(libs_fuzz_print_file_commands ztxvp)
 set(libs_fuzz_print_file_tools ztxvp)
+set(libs_fuzz_image_readers zttransparency_core)
+set(libs_fuzz_chromstrip chromstrip_core)
 
 function(zt_fuzz_libs name out)
   if(DEFINED libs_${name})

@@ -19,6 +19,8 @@
 
 using ztsim::Bytes;
 
+bool ImageSeeds(const std::string &root);
+
 namespace {
 
 std::string root;
@@ -404,6 +406,7 @@ int main(int argc, char **argv)
     ok = TransFileSeeds() && ok;
     ok = OptionRecordSeeds() && ok;
     ok = PipelineFileSeeds() && ok;
+    ok = ImageSeeds(root) && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;

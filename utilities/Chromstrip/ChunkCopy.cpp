@@ -66,8 +66,9 @@ CopyStatus copyWithoutProfiles(FILE *in, FILE *out)
         if (n < 8) {
             if (std::ferror(in))
                 return CopyStatus::ReadError;
-            // A cut length field is left out; a cut type is written as read.
-            if (n > 4 && !WriteAll(out, head, n))
+            // A cut length field is left out; a whole one with a cut type
+            // is written as read.
+            if (n >= 4 && !WriteAll(out, head, n))
                 return CopyStatus::WriteError;
             return CopyStatus::Done;
         }

@@ -19,7 +19,7 @@ enum class CopyStatus { Done, NotPng, NoMemory, ReadError, WriteError };
 
 /* Copies `in` to `out` chunk by chunk in blocks, never holding a chunk whole.
  * The copy ends at the end of the input: a length field cut short is left
- * out, a chunk cut short is written as far as it was read. */
+ * out, any other chunk cut short is written as far as it was read. */
 CopyStatus copyWithoutProfiles(FILE *in, FILE *out);
 
 }  // namespace chromstrip
