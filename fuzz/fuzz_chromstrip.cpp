@@ -24,8 +24,8 @@ std::vector<uint8_t> Expected(const uint8_t *d, size_t size, bool *png)
     while (size - at >= 4) {
         const uint64_t length = uint64_t(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
         const uint64_t typeBytes = size - at - 4 < 4 ? size - at - 4 : 4;
-        const bool profile = typeBytes == 4 && (std::memcmp(d + at + 4, "cHRM", 4) == 0 ||
-                                                std::memcmp(d + at + 4, "iCCP", 4) == 0);
+        const bool profile =
+            typeBytes == 4 && (std::memcmp(d + at + 4, "cHRM", 4) == 0 || std::memcmp(d + at + 4, "iCCP", 4) == 0);
         const uint64_t whole = 8 + length + 4;
         const uint64_t kept = size - at < whole ? size - at : whole;
         if (!profile)
@@ -37,7 +37,7 @@ std::vector<uint8_t> Expected(const uint8_t *d, size_t size, bool *png)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (status != (png ? chromstrip::CopyStatus::Done : chromstrip::CopyStatus::NotPng))
         abort();
     if (written != want.size() || (written && std::memcmp(bytes, want.data(), written) != 0))
-        abort();  // a byte lost, added or changed
+        abort(); // a byte lost, added or changed
     std::free(bytes);
     return 0;
 }

@@ -25,7 +25,7 @@ bool Whole(const ztt::ImageData &im, int channels)
 void RoundTrip(const ztt::ImageData &im)
 {
     if (uint64_t(im.width) * uint64_t(im.height) > 65536)
-        return;  // keeps each input fast
+        return; // keeps each input fast
     char *bytes = nullptr;
     size_t size = 0;
     FILE *out = open_memstream(&bytes, &size);
@@ -34,7 +34,7 @@ void RoundTrip(const ztt::ImageData &im)
     const bool written = ztt::writePngStream(out, im, nullptr);
     std::fclose(out);
     if (!written)
-        abort();  // a picture the readers gave must be writable
+        abort(); // a picture the readers gave must be writable
     FILE *in = fmemopen(bytes, size, "rb");
     ztt::ImageData back;
     if (!in || !ztt::readPngStream(in, &back, kMaxPixels, nullptr))
@@ -42,18 +42,27 @@ void RoundTrip(const ztt::ImageData &im)
     std::fclose(in);
     std::free(bytes);
     if (back.width != im.width || back.height != im.height || back.pixels != im.pixels)
-        abort();  // pixels lost or moved on the way through PNG
-    const bool dpi = im.densityUnit == 1 && im.xDensity >= 0 && im.yDensity >= 0 && im.xDensity < 1000000 &&
-                     im.yDensity < 1000000;
+        abort(); // pixels lost or moved on the way through PNG
+    const bool dpi =
+        im.densityUnit == 1 && im.xDensity >= 0 && im.yDensity >= 0 && im.xDensity < 1000000 && im.yDensity < 1000000;
     if (dpi && (back.densityUnit != 1 || back.xDensity != im.xDensity || back.yDensity != im.yDensity))
-        abort();  // density lost
+        abort(); // density lost
 }
 
 using Reader = bool (*)(FILE *, ztt::ImageData *, int *, ztt::ImageError *);
 
-bool Png(FILE *f, ztt::ImageData *im, int *, ztt::ImageError *e) { return ztt::readPngStream(f, im, kMaxPixels, e); }
-bool Gif(FILE *f, ztt::ImageData *im, int *, ztt::ImageError *e) { return ztt::readGifStream(f, im, kMaxPixels, e); }
-bool Bmp(FILE *f, ztt::ImageData *im, int *, ztt::ImageError *e) { return ztt::readBmpStream(f, im, kMaxPixels, e); }
+bool Png(FILE *f, ztt::ImageData *im, int *, ztt::ImageError *e)
+{
+    return ztt::readPngStream(f, im, kMaxPixels, e);
+}
+bool Gif(FILE *f, ztt::ImageData *im, int *, ztt::ImageError *e)
+{
+    return ztt::readGifStream(f, im, kMaxPixels, e);
+}
+bool Bmp(FILE *f, ztt::ImageData *im, int *, ztt::ImageError *e)
+{
+    return ztt::readBmpStream(f, im, kMaxPixels, e);
+}
 bool Jpeg(FILE *f, ztt::ImageData *im, int *orientation, ztt::ImageError *e)
 {
     ztt::JpegReadOptions options;
@@ -67,7 +76,7 @@ bool Jpeg(FILE *f, ztt::ImageData *im, int *orientation, ztt::ImageError *e)
         abort();
     const bool swaps = *orientation >= 5 && *orientation <= 8;
     if (im->width != (swaps ? h : w) || im->height != (swaps ? w : h))
-        abort();  // turned to the wrong size
+        abort(); // turned to the wrong size
     // The turn makes pure white transparent and everything else opaque.
     for (size_t i = 0; i < im->pixels.size(); i += 4) {
         const uint8_t *p = &im->pixels[i];
@@ -77,7 +86,7 @@ bool Jpeg(FILE *f, ztt::ImageData *im, int *orientation, ztt::ImageError *e)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -95,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fclose(f);
         if (!ok) {
             if (!im.pixels.empty() || err.status == ztt::ImageStatus::Ok)
-                abort();  // a failed read must say why and keep nothing
+                abort(); // a failed read must say why and keep nothing
             continue;
         }
         if (!Whole(im, 4))
@@ -106,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (size_t i = 0; i < im.pixels.size(); i += 4) {
             const uint8_t *p = &im.pixels[i], *q = &bitmap.pixels[i];
             if (p[0] == 255 && p[1] == 255 && p[2] == 255 && (p[3] != 0 || q[3] != 0))
-                abort();  // white left visible
+                abort(); // white left visible
             if (std::memcmp(p, q, 3) != 0)
-                abort();  // the rules change only alpha
+                abort(); // the rules change only alpha
         }
         RoundTrip(im);
     }

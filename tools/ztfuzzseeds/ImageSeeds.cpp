@@ -19,7 +19,7 @@ bool Put(const std::string &folder, const std::string &name, const Bytes &b)
     return ztimagefiles::WriteFile(folder + "/" + name, b);
 }
 
-}  // namespace
+} // namespace
 
 bool ImageSeeds(const std::string &root)
 {
@@ -44,7 +44,9 @@ bool ImageSeeds(const std::string &root)
         for (bool be : {true, false}) {
             ztimagefiles::JpegSpec j;
             j.orientation = o, j.exifBigEndian = be, j.densityUnit = 1, j.xDensity = j.yDensity = 300;
-            ok = Put(images, "exif" + std::to_string(o) + (be ? "be" : "le") + ".jpg", ztimagefiles::WriteJpeg(j, quarters)) && ok;
+            ok = Put(images, "exif" + std::to_string(o) + (be ? "be" : "le") + ".jpg",
+                     ztimagefiles::WriteJpeg(j, quarters)) &&
+                 ok;
         }
     }
     ztimagefiles::JpegSpec greyJpeg, cmyk, progressive;
@@ -82,8 +84,10 @@ bool ImageSeeds(const std::string &root)
     }
 
     ztimagefiles::PngSpec profiled;
-    profiled.extra = {{"cHRM", Bytes(32, 1)}, {"iCCP", {'I', 'C', 'C', 0, 0, 0x78, 0x9C, 3, 0, 0, 0, 0, 1}},
-                      {"tEXt", {'a', 0, 'b'}}, {"chrm", Bytes(4, 2)}};
+    profiled.extra = {{"cHRM", Bytes(32, 1)},
+                      {"iCCP", {'I', 'C', 'C', 0, 0, 0x78, 0x9C, 3, 0, 0, 0, 0, 1}},
+                      {"tEXt", {'a', 0, 'b'}},
+                      {"chrm", Bytes(4, 2)}};
     const Bytes file = ztimagefiles::WritePng(profiled, colours);
     ok = Put(chunks, "profiles.png", file) && ok;
     ok = Put(chunks, "cut.png", Bytes(file.begin(), file.end() - 7)) && ok;

@@ -54,7 +54,8 @@ std::vector<uint32_t> Colours(const Picture &p, bool withAlpha)
     std::vector<uint32_t> list;
     std::map<uint32_t, size_t> seen;
     for (size_t i = 0; i < p.rgba.size(); i += 4) {
-        uint32_t c = uint32_t(p.rgba[i]) << 24 | p.rgba[i + 1] << 16 | p.rgba[i + 2] << 8 | (withAlpha ? p.rgba[i + 3] : 255);
+        uint32_t c =
+            uint32_t(p.rgba[i]) << 24 | p.rgba[i + 1] << 16 | p.rgba[i + 2] << 8 | (withAlpha ? p.rgba[i + 3] : 255);
         if (seen.emplace(c, list.size()).second)
             list.push_back(c);
     }
@@ -67,7 +68,7 @@ size_t IndexOf(const std::vector<uint32_t> &list, const uint8_t *px, bool withAl
     return size_t(std::find(list.begin(), list.end(), c) - list.begin());
 }
 
-}  // namespace
+} // namespace
 
 Picture GreyPicture(int width, int height, int depth)
 {
@@ -162,9 +163,12 @@ void Append(png_structp png, png_bytep data, png_size_t n)
     out->insert(out->end(), data, data + n);
 }
 void Flush(png_structp) {}
-void Throw(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+void Throw(png_structp, png_const_charp message)
+{
+    throw std::runtime_error(message);
+}
 
-}  // namespace
+} // namespace
 
 Bytes WritePng(const PngSpec &spec, const Picture &pic)
 {
@@ -173,9 +177,8 @@ Bytes WritePng(const PngSpec &spec, const Picture &pic)
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, Append, Flush);
     const int d = spec.depth, type = spec.colourType;
-    png_set_IHDR(png, info, pic.width, pic.height, d, type,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, pic.width, pic.height, d, type, spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<uint32_t> palette;
     auto sample = [d](uint8_t v) { return d == 16 ? uint32_t(v) * 257 : uint32_t(v) >> (8 - d); };
     if (type == PNG_COLOR_TYPE_PALETTE) {
@@ -292,7 +295,7 @@ Bytes WriteJpeg(const JpegSpec &spec, const Picture &pic)
             else if (spec.components == 3)
                 d[0] = px[0], d[1] = px[1], d[2] = px[2];
             else
-                d[0] = px[0], d[1] = px[1], d[2] = px[2], d[3] = 255;  // inverted inks, no black
+                d[0] = px[0], d[1] = px[1], d[2] = px[2], d[3] = 255; // inverted inks, no black
         }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
@@ -313,7 +316,7 @@ int GifAppend(GifFileType *gif, const GifByteType *data, int n)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 Bytes WriteGif(const GifSpec &spec, const Picture &pic)
 {
@@ -489,4 +492,4 @@ Bytes ReadFile(const std::string &path)
     return b;
 }
 
-}  // namespace ztimagefiles
+} // namespace ztimagefiles

@@ -41,24 +41,24 @@ Bytes PngFile(const std::vector<PngChunk> &chunks);
 std::vector<PngChunk> Chunks(const Bytes &file);
 
 struct PngSpec {
-    int colourType = 6;  // 0, 2, 3, 4, 6
+    int colourType = 6; // 0, 2, 3, 4, 6
     int depth = 8;
     bool interlace = false;
     bool transparency = false;  // tRNS: palette alpha, or the key colour of grey / RGB
-    uint8_t key[3] = {0, 0, 0};  // key colour (8-bit R, G, B) of grey / RGB transparency
-    int physUnit = -1;           // -1: no pHYs
+    uint8_t key[3] = {0, 0, 0}; // key colour (8-bit R, G, B) of grey / RGB transparency
+    int physUnit = -1;          // -1: no pHYs
     uint32_t physX = 0, physY = 0;
-    std::vector<PngChunk> extra;  // written before the image data
+    std::vector<PngChunk> extra; // written before the image data
 };
 Bytes WritePng(const PngSpec &spec, const Picture &picture);
 /* 8-bit RGBA of a PNG file (libpng's simple reader); false when it fails. */
 bool DecodePng(const Bytes &file, Picture *picture);
 
 struct JpegSpec {
-    int components = 3;  // 1 grey, 3 RGB, 4 CMYK (Adobe, inverted)
+    int components = 3; // 1 grey, 3 RGB, 4 CMYK (Adobe, inverted)
     int densityUnit = 0;
     int xDensity = 1, yDensity = 1;
-    int orientation = 0;  // Exif orientation; 0 writes no Exif
+    int orientation = 0; // Exif orientation; 0 writes no Exif
     bool exifBigEndian = true;
     bool progressive = false;
     int quality = 95;
@@ -66,7 +66,7 @@ struct JpegSpec {
 Bytes WriteJpeg(const JpegSpec &spec, const Picture &picture);
 
 struct GifSpec {
-    int screenWidth = 0, screenHeight = 0;  // 0: the picture's size
+    int screenWidth = 0, screenHeight = 0; // 0: the picture's size
     int left = 0, top = 0;
     bool interlace = false;
 };
@@ -75,11 +75,11 @@ struct GifSpec {
 Bytes WriteGif(const GifSpec &spec, const Picture &picture);
 
 struct BmpSpec {
-    int bpp = 24;            // 1, 4, 8 (palette), 16, 24, 32
-    int compression = 0;     // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-    int infoSize = 40;       // 12, 40, 108, 124
+    int bpp = 24;        // 1, 4, 8 (palette), 16, 24, 32
+    int compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    int infoSize = 40;   // 12, 40, 108, 124
     bool topDown = false;
-    uint32_t masks[4] = {0, 0, 0, 0};  // R, G, B, A for bit fields
+    uint32_t masks[4] = {0, 0, 0, 0}; // R, G, B, A for bit fields
     int32_t pixelsPerMetre = 2835;
 };
 Bytes WriteBmp(const BmpSpec &spec, const Picture &picture);
@@ -87,6 +87,6 @@ Bytes WriteBmp(const BmpSpec &spec, const Picture &picture);
 bool WriteFile(const std::string &path, const Bytes &bytes);
 Bytes ReadFile(const std::string &path);
 
-}  // namespace ztimagefiles
+} // namespace ztimagefiles
 
 #endif

@@ -10,16 +10,22 @@ namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 
-size_t ReadSome(FILE *in, uint8_t *to, size_t n) { return std::fread(to, 1, n, in); }
+size_t ReadSome(FILE *in, uint8_t *to, size_t n)
+{
+    return std::fread(to, 1, n, in);
+}
 
-bool WriteAll(FILE *out, const uint8_t *from, size_t n) { return std::fwrite(from, 1, n, out) == n; }
+bool WriteAll(FILE *out, const uint8_t *from, size_t n)
+{
+    return std::fwrite(from, 1, n, out) == n;
+}
 
 // Passes `n` bytes of the input to the output (or drops them when `out` is
 // null) in blocks; stops early at the end of the input.
 CopyStatus Pass(FILE *in, FILE *out, uint64_t n, uint8_t *block, bool *ended)
 {
     if (!out && n > 0 && fseeko(in, off_t(n), SEEK_CUR) == 0)
-        return CopyStatus::Done;  // a later read finds whether the skip went past the end
+        return CopyStatus::Done; // a later read finds whether the skip went past the end
     while (n > 0) {
         const size_t want = n < kBlock ? size_t(n) : kBlock;
         const size_t got = ReadSome(in, block, want);
@@ -34,7 +40,7 @@ CopyStatus Pass(FILE *in, FILE *out, uint64_t n, uint8_t *block, bool *ended)
     return CopyStatus::Done;
 }
 
-}  // namespace
+} // namespace
 
 bool checkSignature(const uint8_t *bytes, size_t count)
 {
@@ -83,4 +89,4 @@ CopyStatus copyWithoutProfiles(FILE *in, FILE *out)
     }
 }
 
-}  // namespace chromstrip
+} // namespace chromstrip

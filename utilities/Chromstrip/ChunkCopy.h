@@ -22,6 +22,6 @@ enum class CopyStatus { Done, NotPng, NoMemory, ReadError, WriteError };
  * out, any other chunk cut short is written as far as it was read. */
 CopyStatus copyWithoutProfiles(FILE *in, FILE *out);
 
-}  // namespace chromstrip
+} // namespace chromstrip
 
 #endif

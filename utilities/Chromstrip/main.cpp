@@ -20,7 +20,7 @@ int Stop(const char *message, FILE *in, FILE *out)
     return 255;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -44,11 +44,16 @@ int main(int argc, char **argv)
         return Stop("file write open error\n", in, nullptr);
     }
     switch (chromstrip::copyWithoutProfiles(in, out)) {
-    case chromstrip::CopyStatus::Done: break;
-    case chromstrip::CopyStatus::NotPng: return Stop("not PNG file\n\n", in, out);
-    case chromstrip::CopyStatus::NoMemory: return Stop("can't create data\n\n", in, out);
-    case chromstrip::CopyStatus::ReadError: return Stop("file read error\n", in, out);
-    case chromstrip::CopyStatus::WriteError: return Stop("file write error\n", in, out);
+    case chromstrip::CopyStatus::Done:
+        break;
+    case chromstrip::CopyStatus::NotPng:
+        return Stop("not PNG file\n\n", in, out);
+    case chromstrip::CopyStatus::NoMemory:
+        return Stop("can't create data\n\n", in, out);
+    case chromstrip::CopyStatus::ReadError:
+        return Stop("file read error\n", in, out);
+    case chromstrip::CopyStatus::WriteError:
+        return Stop("file write error\n", in, out);
     }
     std::fclose(in);
     if (std::fclose(out) != 0)

@@ -11,8 +11,14 @@ namespace ztt {
 
 namespace {
 
-uint32_t U16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t U32(const uint8_t *p) { return U16(p) | U16(p + 2) << 16; }
+uint32_t U16(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t U32(const uint8_t *p)
+{
+    return U16(p) | U16(p + 2) << 16;
+}
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -27,12 +33,9 @@ struct Field {
             return;
         while (!(m & 1))
             m >>= 1, ++shift;
-        max = m;  // a mask with holes still scales by its top
+        max = m; // a mask with holes still scales by its top
     }
-    uint8_t Get(uint32_t v, uint8_t none) const
-    {
-        return mask ? uint8_t(((v & mask) >> shift) * 255 / max) : none;
-    }
+    uint8_t Get(uint32_t v, uint8_t none) const { return mask ? uint8_t(((v & mask) >> shift) * 255 / max) : none; }
 };
 
 struct Bmp {
@@ -42,7 +45,7 @@ struct Bmp {
     bool topDown = false;
     uint32_t bpp = 0, compression = kRgb;
     Field red, green, blue, alpha;
-    uint8_t palette[256][4] = {};  // B, G, R, A
+    uint8_t palette[256][4] = {}; // B, G, R, A
     size_t colours = 0;
     uint64_t pixelOffset = 0;
 };
@@ -157,10 +160,10 @@ bool DecodeRle(const Bmp &b, ImageData *im)
             p += padded;
         }
     }
-    return false;  // the data ended without the picture's end
+    return false; // the data ended without the picture's end
 }
 
-}  // namespace
+} // namespace
 
 bool readBmpStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *err)
 {
@@ -269,4 +272,4 @@ bool readBmpStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *er
     return true;
 }
 
-}  // namespace ztt
+} // namespace ztt

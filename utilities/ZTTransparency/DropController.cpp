@@ -46,7 +46,7 @@ size_t Units(const std::string &s)
     return units;
 }
 
-}  // namespace
+} // namespace
 
 bool extensionMatches(const std::string &path)
 {
@@ -108,4 +108,4 @@ bool performDragOperation(const std::vector<std::string> &paths, std::vector<Dro
     return true;
 }
 
-}  // namespace ztt
+} // namespace ztt

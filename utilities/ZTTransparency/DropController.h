@@ -32,12 +32,12 @@ bool convertImageFile(const std::string &path, const std::string &output, ImageE
 struct DropResult {
     std::string path;
     std::string output;
-    ImageError error;  // status Ok when the output was written
+    ImageError error; // status Ok when the output was written
 };
 
 /* Every path of the drop in order; one result each. */
 bool performDragOperation(const std::vector<std::string> &paths, std::vector<DropResult> *results);
 
-}  // namespace ztt
+} // namespace ztt
 
 #endif

@@ -56,7 +56,7 @@ bool ReadExtension(GifFileType *gif, int *transparent)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool readGifStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *err)
 {
@@ -65,8 +65,8 @@ bool readGifStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *er
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, ReadFromFile, &error));
     if (!gif)
         return error == D_GIF_ERR_NOT_GIF_FILE || source.read < 6 ? Fail(err, ImageStatus::NotImage)
-               : error == D_GIF_ERR_NOT_ENOUGH_MEM                              ? Fail(err, ImageStatus::NoMemory)
-                                                                                 : Damaged(err, error);
+               : error == D_GIF_ERR_NOT_ENOUGH_MEM                ? Fail(err, ImageStatus::NoMemory)
+                                                                  : Damaged(err, error);
     const size_t width = size_t(gif->SWidth), height = size_t(gif->SHeight);
     if (!SizeFits(width, height, maxPixels))
         return Fail(err, width && height ? ImageStatus::TooLarge : ImageStatus::Damaged, "empty screen");
@@ -140,4 +140,4 @@ bool readGifStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *er
     return true;
 }
 
-}  // namespace ztt
+} // namespace ztt

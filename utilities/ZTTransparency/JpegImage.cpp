@@ -25,7 +25,7 @@ struct JpegErrors {
     jpeg_error_mgr pub;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    bool cut;  // the data ended before the image did
+    bool cut; // the data ended before the image did
 };
 
 void OnError(j_common_ptr cinfo)
@@ -120,7 +120,7 @@ bool Decode(ReadState *s, FILE *f, ImageData *image, int *orientation, const Jpe
     return !s->errors.cut;
 }
 
-}  // namespace
+} // namespace
 
 bool readJpegStream(FILE *f, ImageData *image, int *orientation, const JpegReadOptions &options, ImageError *err)
 {
@@ -199,14 +199,38 @@ void rgbToBgra(uint8_t *dst, const uint8_t *src)
 // W, H: the source's width and height; output rows are bottom-up.
 #define W size_t(im.width)
 #define H size_t(im.height)
-size_t sourceIndexNormal(const ImageData &im, size_t x, size_t y) { return (H - 1 - y) * W + x; }
-size_t sourceIndexMirror(const ImageData &im, size_t x, size_t y) { return (H - 1 - y) * W + (W - 1 - x); }
-size_t sourceIndexRotate180(const ImageData &im, size_t x, size_t y) { return y * W + (W - 1 - x); }
-size_t sourceIndexFlipVertical(const ImageData &im, size_t x, size_t y) { return y * W + x; }
-size_t sourceIndexTranspose(const ImageData &im, size_t x, size_t y) { return x * W + (W - 1 - y); }
-size_t sourceIndexRotate90(const ImageData &im, size_t x, size_t y) { return (H - 1 - x) * W + (W - 1 - y); }
-size_t sourceIndexTransverse(const ImageData &im, size_t x, size_t y) { return (H - 1 - x) * W + y; }
-size_t sourceIndexRotate270(const ImageData &im, size_t x, size_t y) { return x * W + y; }
+size_t sourceIndexNormal(const ImageData &im, size_t x, size_t y)
+{
+    return (H - 1 - y) * W + x;
+}
+size_t sourceIndexMirror(const ImageData &im, size_t x, size_t y)
+{
+    return (H - 1 - y) * W + (W - 1 - x);
+}
+size_t sourceIndexRotate180(const ImageData &im, size_t x, size_t y)
+{
+    return y * W + (W - 1 - x);
+}
+size_t sourceIndexFlipVertical(const ImageData &im, size_t x, size_t y)
+{
+    return y * W + x;
+}
+size_t sourceIndexTranspose(const ImageData &im, size_t x, size_t y)
+{
+    return x * W + (W - 1 - y);
+}
+size_t sourceIndexRotate90(const ImageData &im, size_t x, size_t y)
+{
+    return (H - 1 - x) * W + (W - 1 - y);
+}
+size_t sourceIndexTransverse(const ImageData &im, size_t x, size_t y)
+{
+    return (H - 1 - x) * W + y;
+}
+size_t sourceIndexRotate270(const ImageData &im, size_t x, size_t y)
+{
+    return x * W + y;
+}
 #undef W
 #undef H
 
@@ -217,9 +241,9 @@ bool orientToBgra(ImageData *image, int orientation)
         bool swaps;
     };
     static const Turn kTurns[9] = {
-        {sourceIndexNormal, false},      {sourceIndexNormal, false},   {sourceIndexMirror, false},
-        {sourceIndexRotate180, false},   {sourceIndexFlipVertical, false}, {sourceIndexTranspose, true},
-        {sourceIndexRotate90, true},     {sourceIndexTransverse, true}, {sourceIndexRotate270, true},
+        {sourceIndexNormal, false},    {sourceIndexNormal, false},       {sourceIndexMirror, false},
+        {sourceIndexRotate180, false}, {sourceIndexFlipVertical, false}, {sourceIndexTranspose, true},
+        {sourceIndexRotate90, true},   {sourceIndexTransverse, true},    {sourceIndexRotate270, true},
     };
     const Turn turn = orientation >= 0 && orientation <= 8 ? kTurns[orientation] : kTurns[0];
     const size_t channels = size_t(image->channels);
@@ -260,4 +284,4 @@ bool convertJpegFile(const char *in, const char *out, ImageError *err)
     return writePngImage(out, image, err);
 }
 
-}  // namespace ztt
+} // namespace ztt

@@ -23,7 +23,7 @@ bool readJpegImage(const char *path, ImageData *image, int *orientation, ImageEr
 
 struct JpegReadOptions {
     uint64_t maxPixels = kMaxPixels;
-    bool allowCmyk = false;  // CMYK and YCCK files become RGB instead of failing
+    bool allowCmyk = false; // CMYK and YCCK files become RGB instead of failing
 };
 bool readJpegStream(FILE *f, ImageData *image, int *orientation, const JpegReadOptions &options, ImageError *err);
 
@@ -51,6 +51,6 @@ size_t sourceIndexRotate270(const ImageData &, size_t x, size_t y);
 
 bool convertJpegFile(const char *in, const char *out, ImageError *err = nullptr);
 
-}  // namespace ztt
+} // namespace ztt
 
 #endif

@@ -80,4 +80,4 @@ bool convertOtherFile(const char *in, const char *out, ImageError *err)
     return saveBitmapAsPng(out, image, err);
 }
 
-}  // namespace ztt
+} // namespace ztt

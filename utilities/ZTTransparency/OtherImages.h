@@ -29,6 +29,6 @@ bool saveBitmapAsPng(const char *path, const ImageData &image, ImageError *err =
 
 bool convertOtherFile(const char *in, const char *out, ImageError *err = nullptr);
 
-}  // namespace ztt
+} // namespace ztt
 
 #endif

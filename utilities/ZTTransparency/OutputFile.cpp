@@ -11,8 +11,7 @@
 
 namespace ztt {
 
-bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write,
-                    ImageError *err)
+bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write, ImageError *err)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -49,8 +48,7 @@ bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, Im
 bool NamesSameFile(const std::string &a, const std::string &b)
 {
     struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-}  // namespace ztt
+} // namespace ztt

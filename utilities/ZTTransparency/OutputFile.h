@@ -13,12 +13,11 @@ namespace ztt {
 /* Writes `path` through a new file beside it that replaces `path` only once
  * everything was written, so a failed image leaves no half-written output and
  * an existing file of that name stays as it was. */
-bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write,
-                    ImageError *err);
+bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write, ImageError *err);
 
 /* True when both paths name one existing file (also through links). */
 bool NamesSameFile(const std::string &a, const std::string &b);
 
-}  // namespace ztt
+} // namespace ztt
 
 #endif

@@ -91,7 +91,7 @@ bool ReadInto(ReadState *s, FILE *f, ImageData *image, uint64_t maxPixels)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool readPngStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *err)
 {
@@ -177,7 +177,7 @@ bool WriteFrom(WriteState *s, FILE *f, const ImageData &image)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool writePngStream(FILE *f, const ImageData &image, ImageError *err)
 {
@@ -234,4 +234,4 @@ bool convertPngFile(const char *in, const char *out, ImageError *err)
     return writePngImage(out, image, err);
 }
 
-}  // namespace ztt
+} // namespace ztt

@@ -26,6 +26,6 @@ void whiteToTransparent(ImageData *image);
 /* Reads `in`, makes its white transparent and writes `out`. */
 bool convertPngFile(const char *in, const char *out, ImageError *err = nullptr);
 
-}  // namespace ztt
+} // namespace ztt
 
 #endif

@@ -26,9 +26,12 @@ Bytes Cat(std::initializer_list<Bytes> parts)
     return b;
 }
 
-Bytes Chunk(const std::string &type, size_t n) { return ztimagefiles::ChunkBytes({type, Bytes(n, uint8_t(n))}); }
+Bytes Chunk(const std::string &type, size_t n)
+{
+    return ztimagefiles::ChunkBytes({type, Bytes(n, uint8_t(n))});
+}
 
-}  // namespace
+} // namespace
 
 TEST(Chromstrip, RemovesExactlyTheProfileChunks)
 {
@@ -41,7 +44,7 @@ TEST(Chromstrip, RemovesExactlyTheProfileChunks)
         return Bytes({uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(type[0]),
                       uint8_t(type[1]), uint8_t(type[2]), uint8_t(type[3])});
     };
-    const Bytes big = Chunk("zTXt", 20 << 20);  // streamed, never held whole
+    const Bytes big = Chunk("zTXt", 20 << 20); // streamed, never held whole
     struct Case {
         const char *what;
         Bytes in, want;
@@ -84,7 +87,7 @@ TEST(Chromstrip, MessagesAndExitStatus)
     struct Case {
         const char *what;
         std::string args, out;
-        const char *emptyOutput;  // a file left behind empty
+        const char *emptyOutput; // a file left behind empty
     } cases[] = {
         {"no arguments", "", "file read open error\n", nullptr},
         {"missing input", Quote(dir / "missing.png") + " " + Quote(dir / "o1.png"), "file read open error\n", nullptr},

@@ -69,13 +69,15 @@ inline std::string FirstDifference(const Picture &got, const Picture &want, int 
             for (int k = 0; k < 4; ++k)
                 if (std::abs(int(got.At(x, y)[k]) - int(want.At(x, y)[k])) > tolerance)
                     return "pixel " + std::to_string(x) + "," + std::to_string(y) + " sample " + std::to_string(k) +
-                           ": " + std::to_string(got.At(x, y)[k]) + " instead of " +
-                           std::to_string(want.At(x, y)[k]);
+                           ": " + std::to_string(got.At(x, y)[k]) + " instead of " + std::to_string(want.At(x, y)[k]);
     return "";
 }
 
-inline bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+inline bool Exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
-}  // namespace zttest
+} // namespace zttest
 
 #endif

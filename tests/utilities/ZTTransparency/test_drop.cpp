@@ -15,11 +15,11 @@ std::string Times(const std::string &s, size_t n)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Drop, OutputNameCutsOnlyTheFileName)
 {
-    const std::string emoji = "\xF0\x9F\x98\x80", euro = "\xE2\x82\xAC";  // 2 and 1 UTF-16 units
+    const std::string emoji = "\xF0\x9F\x98\x80", euro = "\xE2\x82\xAC"; // 2 and 1 UTF-16 units
     const std::string longFolder = "/" + Times("d", 248) + "/";
     struct Case {
         const char *what;
@@ -29,7 +29,8 @@ TEST(Drop, OutputNameCutsOnlyTheFileName)
         {"no folder", "photo.png", "photo.png_out.png"},
         {"246 units", "/f/" + Times("n", 243), "/f/" + Times("n", 243) + "_out.png"},
         {"247 units", "/f/" + Times("n", 244), "/f/" + Times("n", 243) + "_out.png"},
-        {"300 units", "/" + Times("d", 198) + "/" + Times("n", 100), "/" + Times("d", 198) + "/" + Times("n", 46) + "_out.png"},
+        {"300 units", "/" + Times("d", 198) + "/" + Times("n", 100),
+         "/" + Times("d", 198) + "/" + Times("n", 46) + "_out.png"},
         {"folder alone too long", longFolder + "photo.jpg", longFolder + "photo.jpg_out.png"},
         {"never half a character", "/f/" + Times("a", 242) + emoji + ".png", "/f/" + Times("a", 242) + "_out.png"},
         {"name within 255 bytes", "/f/" + Times(euro, 83), "/f/" + Times(euro, 82) + "_out.png"},
@@ -67,8 +68,9 @@ TEST(Drop, ConvertsEveryFileInOrderBesideItself)
     const Bytes png = ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(6, 5, true));
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "notes.txt", {'h', 'i'}));
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "PHOTO.PNG", png));
-    ASSERT_TRUE(ztimagefiles::WriteFile(dir / "pic.gif", ztimagefiles::WriteGif({}, ztimagefiles::ColourPicture(6, 5, false))));
-    ASSERT_TRUE(ztimagefiles::WriteFile(dir / "PHOTO.PNG_out.png", {'o', 'l', 'd'}));  // replaced
+    ASSERT_TRUE(
+        ztimagefiles::WriteFile(dir / "pic.gif", ztimagefiles::WriteGif({}, ztimagefiles::ColourPicture(6, 5, false))));
+    ASSERT_TRUE(ztimagefiles::WriteFile(dir / "PHOTO.PNG_out.png", {'o', 'l', 'd'})); // replaced
     // A long folder: the output still lies beside its input.
     const std::string deep = dir / Times("d", 150);
     ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
@@ -133,7 +135,8 @@ TEST(Drop, CommandLineIsOneDropAndReportsEachFailure)
     EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(dir / "a.png_out.png")));
     EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(dir / "b.jpg_out.png")));
 
-    r = RunCommand(dir, Quote(bin) + " " + Quote(dir / "cut.jpg") + " " + Quote(dir / "notes.txt") + " " + Quote(dir / "a.png"));
+    r = RunCommand(dir, Quote(bin) + " " + Quote(dir / "cut.jpg") + " " + Quote(dir / "notes.txt") + " " +
+                            Quote(dir / "a.png"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(dir / "cut.jpg" + ": damaged image"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(dir / "notes.txt" + ": not a PNG, JPEG, GIF or BMP image"), std::string::npos) << r.err;

@@ -16,14 +16,30 @@ namespace {
 void Stored(int orientation, int w, int h, int u, int v, int *x, int *y)
 {
     switch (orientation) {
-    case 2: *x = w - 1 - u, *y = v; break;
-    case 3: *x = w - 1 - u, *y = h - 1 - v; break;
-    case 4: *x = u, *y = h - 1 - v; break;
-    case 5: *x = v, *y = u; break;
-    case 6: *x = v, *y = h - 1 - u; break;
-    case 7: *x = w - 1 - v, *y = h - 1 - u; break;
-    case 8: *x = w - 1 - v, *y = u; break;
-    default: *x = u, *y = v; break;
+    case 2:
+        *x = w - 1 - u, *y = v;
+        break;
+    case 3:
+        *x = w - 1 - u, *y = h - 1 - v;
+        break;
+    case 4:
+        *x = u, *y = h - 1 - v;
+        break;
+    case 5:
+        *x = v, *y = u;
+        break;
+    case 6:
+        *x = v, *y = h - 1 - u;
+        break;
+    case 7:
+        *x = w - 1 - v, *y = h - 1 - u;
+        break;
+    case 8:
+        *x = w - 1 - v, *y = u;
+        break;
+    default:
+        *x = u, *y = v;
+        break;
     }
 }
 
@@ -35,18 +51,17 @@ std::string Convert(const TestFolder &dir, const JpegSpec &spec, const Picture &
     return dir / "out.png";
 }
 
-}  // namespace
+} // namespace
 
 TEST(JpegRoute, ExifOrientationTurnsThePictureUpright)
 {
     struct Case {
         int orientation;
         bool bigEndian;
-        int applied;  // the turn the output must show
+        int applied; // the turn the output must show
     } cases[] = {
-        {0, true, 1}, {1, true, 1}, {2, true, 2}, {3, true, 3}, {4, true, 4}, {5, true, 5}, {6, true, 6},
-        {7, true, 7}, {8, true, 8},
-        {6, false, 1},  // little-endian Exif is not read: stored orientation kept
+        {0, true, 1},  {1, true, 1}, {2, true, 2}, {3, true, 3},  {4, true, 4}, {5, true, 5},
+        {6, true, 6},  {7, true, 7}, {8, true, 8}, {6, false, 1}, // little-endian Exif is not read: stored orientation kept
         {3, false, 1},
     };
     const int w = 64, h = 48;

@@ -90,7 +90,7 @@ std::vector<std::string> Leftovers(const std::string &folder)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BitmapRoute, GifBmpAndOtherFilesByTheirContent)
 {
@@ -105,7 +105,7 @@ TEST(BitmapRoute, GifBmpAndOtherFilesByTheirContent)
     struct Case {
         const char *name;
         Bytes file;
-        Picture want;  // before the bitmap rule
+        Picture want; // before the bitmap rule
     } cases[] = {
         {"plain.gif", ztimagefiles::WriteGif({}, colours), colours},
         {"screen.gif", ztimagefiles::WriteGif(interlaced, gifAlpha), OnScreen(Hidden(gifAlpha), 15, 12, 2, 3)},
@@ -153,8 +153,8 @@ TEST(BitmapRoute, JpegNamedJpegKeepsItsStoredOrientationAndMayBeCmyk)
         for (int v : {12, 36})
             for (int u : {16, 48})
                 for (int k = 0; k < 4; ++k) {
-                    const bool white = quarters.At(u, v)[0] == 255 && quarters.At(u, v)[1] == 255 &&
-                                       quarters.At(u, v)[2] == 255;
+                    const bool white =
+                        quarters.At(u, v)[0] == 255 && quarters.At(u, v)[1] == 255 && quarters.At(u, v)[2] == 255;
                     const int want = k < 3 ? quarters.At(u, v)[k] : white ? 0 : 255;
                     EXPECT_NEAR(got.At(u, v)[k], want, 12) << spec.components << " at " << u << "," << v;
                 }
@@ -177,7 +177,7 @@ TEST(Routes, DamagedFilesGiveAnErrorAndLeaveNoOutput)
     std::vector<ztimagefiles::PngChunk> huge = ztimagefiles::Chunks(png);
     huge[0].data = {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
     Bytes idatCrc = png;
-    idatCrc[png.size() - 12 - 1] ^= 1;  // last byte of the last IDAT's CRC
+    idatCrc[png.size() - 12 - 1] ^= 1; // last byte of the last IDAT's CRC
     Bytes cmyk = ztimagefiles::WriteJpeg({4}, ztimagefiles::QuarterPicture(16, 16));
     using S = ztt::ImageStatus;
     struct Case {

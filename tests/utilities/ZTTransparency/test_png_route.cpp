@@ -24,7 +24,7 @@ Picture Expected(Picture p, const PngSpec &spec)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PngRoute, EveryColourTypeAndDepthBecomesRgbaWithWhiteTransparent)
 {
@@ -82,8 +82,10 @@ TEST(PngRoute, DensityComesBackAndNoOtherChunkIsCarried)
     // Text, time, gamma and profile chunks in the input; pHYs as given.
     const Bytes chrm(32, 1), iccp = {'I', 'C', 'C', 0, 0, 0x78, 0x9C, 0x03, 0, 0, 0, 0, 1};
     const std::vector<ztimagefiles::PngChunk> extra = {
-        {"tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'}}, {"tIME", {7, 0xE9, 1, 2, 3, 4, 5}},
-        {"gAMA", {0, 0, 0xB1, 0x8F}},                {"cHRM", chrm},
+        {"tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'}},
+        {"tIME", {7, 0xE9, 1, 2, 3, 4, 5}},
+        {"gAMA", {0, 0, 0xB1, 0x8F}},
+        {"cHRM", chrm},
         {"iCCP", iccp},
     };
     struct Case {
@@ -91,11 +93,11 @@ TEST(PngRoute, DensityComesBackAndNoOtherChunkIsCarried)
         uint32_t x, y;
         std::vector<uint32_t> want;
     } cases[] = {
-        {-1, 0, 0, {0, 0, 0}},                                     // no pHYs: 0 by 0, no unit
-        {PNG_RESOLUTION_METER, 2835, 2835, {2835, 2835, 1}},       // 72 dpi
-        {PNG_RESOLUTION_METER, 11811, 11811, {11811, 11811, 1}},   // 300 dpi
-        {PNG_RESOLUTION_METER, 2835, 5669, {2835, 5669, 1}},       // 72 by 144 dpi
-        {PNG_RESOLUTION_UNKNOWN, 3000, 3000, {0, 0, 0}},           // aspect only
+        {-1, 0, 0, {0, 0, 0}},                                   // no pHYs: 0 by 0, no unit
+        {PNG_RESOLUTION_METER, 2835, 2835, {2835, 2835, 1}},     // 72 dpi
+        {PNG_RESOLUTION_METER, 11811, 11811, {11811, 11811, 1}}, // 300 dpi
+        {PNG_RESOLUTION_METER, 2835, 5669, {2835, 5669, 1}},     // 72 by 144 dpi
+        {PNG_RESOLUTION_UNKNOWN, 3000, 3000, {0, 0, 0}},         // aspect only
     };
     TestFolder dir;
     for (const Case &c : cases) {
@@ -104,7 +106,8 @@ TEST(PngRoute, DensityComesBackAndNoOtherChunkIsCarried)
         spec.physX = c.x;
         spec.physY = c.y;
         spec.extra = extra;
-        ASSERT_TRUE(ztimagefiles::WriteFile(dir / "in.png", ztimagefiles::WritePng(spec, ztimagefiles::ColourPicture(4, 3, true))));
+        ASSERT_TRUE(ztimagefiles::WriteFile(dir / "in.png",
+                                            ztimagefiles::WritePng(spec, ztimagefiles::ColourPicture(4, 3, true))));
         ASSERT_TRUE(ztt::convertPngFile((dir / "in.png").c_str(), (dir / "out.png").c_str()));
         const Bytes out = ztimagefiles::ReadFile(dir / "out.png");
         EXPECT_TRUE(PlainRgbaPng(out)) << c.x;
