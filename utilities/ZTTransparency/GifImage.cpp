@@ -56,9 +56,7 @@ bool ReadExtension(GifFileType *gif, int *transparent)
     return true;
 }
 
-} // namespace
-
-bool readGifStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *err)
+bool ReadGif(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *err)
 {
     int error = 0;
     Source source = {f, 0};
@@ -138,6 +136,16 @@ bool readGifStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *er
     image->bitDepth = 8;
     image->densityUnit = image->xDensity = image->yDensity = 0;
     return true;
+}
+
+} // namespace
+
+bool readGifStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *err)
+{
+    if (ReadGif(f, image, maxPixels, err))
+        return true;
+    *image = ImageData(); // nothing of a picture cut short
+    return false;
 }
 
 } // namespace ztt

@@ -49,6 +49,9 @@ struct ReadState {
     bool tooLarge = false;
     bool unsupported = false;
     bool noMemory = false;
+    // Out here, not in the reader: a jump back from libjpeg skips the
+    // reader's destructors.
+    std::vector<SavedMarker> markers;
 };
 
 void CmykToRgb(uint8_t *row, size_t width, bool inverted)
@@ -112,10 +115,9 @@ bool Decode(ReadState *s, FILE *f, ImageData *image, int *orientation, const Jpe
             CmykToRgb(row, width, cinfo->saw_Adobe_marker);
     }
     pixels.resize(width * height * channels);
-    std::vector<SavedMarker> markers;
     for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
-        markers.push_back({m->marker, m->data, m->data_length});
-    *orientation = getExifOrientation(markers);
+        s->markers.push_back({m->marker, m->data, m->data_length});
+    *orientation = getExifOrientation(s->markers);
     jpeg_finish_decompress(cinfo);
     return !s->errors.cut;
 }

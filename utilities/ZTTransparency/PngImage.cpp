@@ -46,6 +46,12 @@ bool ReadInto(ReadState *s, FILE *f, ImageData *image, uint64_t maxPixels)
         return false;
     png_init_io(s->png, f);
     png_set_sig_bytes(s->png, 8);
+    // Only transparency and density matter here: every other ancillary chunk
+    // is passed over unread, so none is buffered by the length it claims.
+    static const png_byte kUsed[] = {'t', 'R', 'N', 'S', 0, 'p', 'H', 'Y', 's', 0};
+    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsed, 2);
+    png_set_chunk_malloc_max(s->png, 8u << 20);
     png_read_info(s->png, s->info);
     const png_uint_32 width = png_get_image_width(s->png, s->info);
     const png_uint_32 height = png_get_image_height(s->png, s->info);
