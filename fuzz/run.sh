@@ -37,7 +37,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     fuzz_lut_file | fuzz_calibration) [ -d "$driver" ] && seeds+=("$driver") ;;
     fuzz_ztq2_job | fuzz_job_client | fuzz_job_replies | fuzz_command_replies | fuzz_status_records | \
-      fuzz_snmp_answer | fuzz_usb_device) malloc_limit=4 ;;
+      fuzz_snmp_answer | fuzz_usb_device | fuzz_control_frames) malloc_limit=4 ;;
   esac
   echo "== $t (${seconds}s)"
   if "$build/fuzz/$t" "$scratch" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" \

@@ -13,6 +13,7 @@
 #include "XVTransFile.h"
 #include "ZTQ510Option.h"
 #include "sim/Commands.h"
+#include "sim/ControlPort.h"
 #include "sim/SnmpAgent.h"
 #include "sim/StatusRecords.h"
 #include "sim/Wire.h"
@@ -237,6 +238,39 @@ bool JobClientSeeds()
            Write("fuzz_job_client", "network-pieces", seed(5, 13, 0, ztsim::Block(ours)));
 }
 
+// Control-port replies as the simulated printer sends them: one per command
+// of its control table, read as bytes or from a connection, judged by the
+// request that asks for it (the fuzz target's request order is the table's);
+// the parts log piece by piece, and a reply behind garbage.
+bool ControlFrameSeeds()
+{
+    auto seed = [](uint8_t form, uint8_t request, uint16_t packet, const Bytes &bytes) {
+        Bytes s{form, request};
+        ztsim::Put16(s, packet);
+        s.insert(s.end(), bytes.begin(), bytes.end());
+        s.push_back(0);  // a byte behind the frame, as printers pad
+        return s;
+    };
+    bool ok = true;
+    const auto &rows = ztsim::ControlTable();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ztsim::PrinterState state;
+        state.statusSeed = uint32_t(i + 1);
+        Bytes request(rows[i].payloadSize, 0);
+        if (rows[i].command == 11)
+            request[7] = 64;  // parts log: 64 bytes of it
+        const Bytes frame = ztsim::ControlFrame(rows[i].reply, rows[i].build(state, request));
+        const uint8_t form = rows[i].command == 11 ? 2 : uint8_t(i % 2);
+        char name[32];
+        std::snprintf(name, sizeof name, "reply-%04x", unsigned(rows[i].reply));
+        ok = Write("fuzz_control_frames", name, seed(form, uint8_t(i), uint16_t(1 + 97 * i), frame)) && ok;
+    }
+    Bytes noisy = {'x', '@', 'y', '@', 'z'};
+    const Bytes frame = ztsim::ControlFrame(0x119, {0, 0, 0, 0, 0, 5, 1, 5});
+    noisy.insert(noisy.end(), frame.begin(), frame.end());
+    return Write("fuzz_control_frames", "garbage-first", seed(1, 13, 3, noisy)) && ok;
+}
+
 // Trans files from the pipeline's trans-file writer: a mask with a solid
 // block (raw spans) and a ramp (PackBits spans), and an all-kept page.
 int32_t Collect(const uint8_t *data, int32_t length, void *param, int8_t pad4, int32_t, int8_t flush)
@@ -403,6 +437,7 @@ int main(int argc, char **argv)
     ok = UsbSeed() && ok;
     ok = PrintFileSeeds() && ok;
     ok = JobClientSeeds() && ok;
+    ok = ControlFrameSeeds() && ok;
     ok = TransFileSeeds() && ok;
     ok = OptionRecordSeeds() && ok;
     ok = PipelineFileSeeds() && ok;

@@ -77,6 +77,13 @@ bool Simulator::Start() {
     jobFd_ = Bind(config_.address, config_.jobPort, SOCK_STREAM, error_);
     if (jobFd_ < 0) return false;
   }
+  if (config_.serveControl) {
+    controlFd_ = Bind(config_.address, config_.controlPort, SOCK_STREAM, error_);
+    if (controlFd_ < 0) {
+      Stop();
+      return false;
+    }
+  }
   if (config_.serveSnmp) {
     snmpFd_ = Bind(config_.address, config_.snmpPort, SOCK_DGRAM, error_);
     if (snmpFd_ < 0) {
@@ -86,6 +93,7 @@ bool Simulator::Start() {
   }
   if (jobFd_ >= 0) jobThread_ = std::thread([this] { ServeJobs(); });
   if (snmpFd_ >= 0) snmpThread_ = std::thread([this] { ServeSnmp(); });
+  if (controlFd_ >= 0) controlThread_ = std::thread([this] { ServeControl(); });
   return true;
 }
 
@@ -93,6 +101,9 @@ void Simulator::Stop() {
   stop_ = true;
   if (jobThread_.joinable()) jobThread_.join();
   if (snmpThread_.joinable()) snmpThread_.join();
+  if (controlThread_.joinable()) controlThread_.join();
+  if (controlFd_ >= 0) close(controlFd_);
+  controlFd_ = -1;
   if (jobFd_ >= 0) close(jobFd_);
   if (snmpFd_ >= 0) close(snmpFd_);
   jobFd_ = snmpFd_ = -1;

@@ -1,5 +1,6 @@
 // A simulated printer on one loopback address: the job protocol on TCP port
-// 48000 and the SNMP device-id query on UDP port 161, with scripted faults.
+// 48000, the network control protocol on TCP port 48001 and the SNMP
+// device-id query on UDP port 161, with scripted faults.
 #pragma once
 
 #include <atomic>
@@ -13,12 +14,14 @@
 #include <vector>
 
 #include "sim/Commands.h"
+#include "sim/ControlPort.h"
 #include "sim/SnmpAgent.h"
 #include "sim/Wire.h"
 
 namespace ztsim {
 
-// What the printer does with one connection of the job port.
+// What the printer does with one connection of the job port (ScriptFaults)
+// or of the control port (ScriptControlFaults).
 struct Fault {
   enum Kind {
     None,
@@ -34,6 +37,7 @@ struct Fault {
     Reset,                // read the request, reset the connection
     Raw,                  // send `raw` instead of the answer, then close
     Endless,              // send `raw`, then the byte `count` without end (until the host closes)
+    WrongReplyCommand,    // control port: the reply carries the request's command number
   };
   Fault(Kind k = None, uint32_t ms = 0, size_t n = 0, Bytes bytes = {})
       : kind(k), millis(ms), count(n), raw(std::move(bytes)) {}
@@ -47,7 +51,9 @@ struct Config {
   std::string address = "127.0.0.1";
   uint16_t jobPort = 48000;
   uint16_t snmpPort = 161;
+  uint16_t controlPort = 48001;
   bool serveJobs = true;
+  bool serveControl = true;
   bool serveSnmp = true;
   PrinterState state;
   SnmpConfig snmp;
@@ -75,6 +81,13 @@ class Simulator {
   void SetSnmp(const SnmpConfig& snmp);
 
   std::vector<ReceivedJob> Requests() const;
+
+  // The control port: faults for its next connections, a reply that replaces
+  // the table's for one command (or answers one the table lacks), and the
+  // requests it received.
+  void ScriptControlFaults(std::vector<Fault> faults);
+  void SetControlReply(uint16_t command, ControlReply reply);
+  std::vector<ControlRequest> ControlRequests() const;
   size_t SnmpQueries() const;
   // Waits (bounded) until n requests have arrived.
   bool WaitForRequests(size_t n, std::chrono::milliseconds limit) const;
@@ -84,6 +97,8 @@ class Simulator {
   void ServeSnmp();
   void HandleConnection(int fd);
   Bytes Answer(const ReceivedJob& job, const Fault& fault);
+  void ServeControl();
+  void HandleControlConnection(int fd);
 
   Config config_;
   std::string error_;
@@ -96,6 +111,11 @@ class Simulator {
   std::map<uint16_t, std::vector<ReplyCommand>> replies_;
   std::vector<ReceivedJob> requests_;
   size_t snmpQueries_ = 0;
+  int controlFd_ = -1;
+  std::thread controlThread_;
+  std::deque<Fault> controlFaults_;
+  std::map<uint16_t, ControlReply> controlReplies_;
+  std::vector<ControlRequest> controlRequests_;
 };
 
 }  // namespace ztsim
