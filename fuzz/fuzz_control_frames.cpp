@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BasicInputStream.h"
 #include "Error.h"
 #include "FuzzReader.h"
-#include "NetworkControlClient.h"
 #include "commands/PartsLogJob.h"
 #include "commands/StatusFetch.h"
 #include "control/Requests.h"
@@ -22,6 +22,11 @@ using namespace ZtBidi;
 using namespace ZtBidi::communications;
 
 namespace {
+
+// The client reads through a buffer of 1 MiB; a smaller one reads the same
+// bytes (each receive brings at most a packet) without clearing a megabyte
+// for every input.
+constexpr size_t kReadBuffer = 4096;
 
 class Replies : public Stream {
 public:
@@ -41,29 +46,6 @@ private:
     std::vector<uint8_t> bytes_;
     size_t packet_;
     size_t at_ = 0;
-};
-
-class FuzzPrinter : public Connector {
-public:
-    FuzzPrinter(size_t packet, std::vector<uint8_t> bytes)
-        : Connector("fuzz"), packet_(packet), bytes_(std::move(bytes))
-    {}
-    std::string GetIEEE1284DeviceID() override { return "MFG:Vantrel;MDL:ZTQ510;"; }
-    std::unique_ptr<Stream> OpenUsb() override { abort(); }
-    std::unique_ptr<Stream> OpenNetwork(uint16_t port) override
-    {
-        if (port != control::kControlPort)
-            abort();
-        return std::make_unique<Replies>(bytes_, packet_);
-    }
-    bool IsConnected() override { return true; }
-    int Interface() const override { return kNetworkInterface; }
-    size_t MaxPacketSize() override { return 0; }
-    std::string GetModelCodeFromDevice() override { return "ZTQ510"; }
-
-private:
-    size_t packet_;
-    std::vector<uint8_t> bytes_;
 };
 
 void Text(const nlohmann::json &j)
@@ -144,18 +126,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 abort();
             judge(got);
         } else if (form == 1) {
-            NetworkControlClient client(std::make_unique<FuzzPrinter>(packet, bytes));
-            control::Response got = client.Request(control::Request{7, std::vector<uint8_t>(4, 0)});
+            Replies connection(bytes, packet);
+            BasicInputStream<char> in(connection, kReadBuffer);
+            control::Response got = control::Response::Parse(in);
             if (got.data.size() + control::kFrameHeaderSize > bytes.size())
                 abort(); // every payload byte came from the printer
             judge(got);
         } else {
-            NetworkControlClient client(std::make_unique<FuzzPrinter>(packet, bytes));
+            Replies connection(bytes, packet);
+            BasicInputStream<char> in(connection, kReadBuffer);
             commands::FetchPartsLogResponseParser parser(control::PartsLog::kReply,
                                                          [](const uint8_t *, size_t) { return true; });
             size_t total = 0;
             bool ended = false;
-            client.Request(control::PartsLog::CreateRequest(0, 100), [&](uint32_t command, const uint8_t *p, size_t n) {
+            control::Response::Parse(in, [&](uint32_t command, const uint8_t *p, size_t n) {
                 if (ended || n > control::kPayloadPieceSize || (!p && n))
                     abort();
                 ended = !p;

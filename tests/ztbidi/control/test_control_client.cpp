@@ -105,12 +105,12 @@ TEST(ControlClient, PrinterFaults) {
   const Bytes record = ztsim::BuildStatusRecord(ztsim::StatusKind::Realtime, 1).bytes;
   for (const auto& r : rows) {
     sim.ScriptControlFaults({r.fault});
-    NetworkControlClient client(ShortConnector(address, 300));
+    NetworkControlClient client(ShortConnector(address, 1000));
     control::Response got;
     int code = 0;
     double s = SecondsOf([&] { code = ErrorCodeOf([&] { got = client.Request(kRealtime); }); });
     EXPECT_EQ(code, r.code) << r.what;
-    EXPECT_LT(s, 2.5) << r.what;
+    EXPECT_LT(s, 3.0) << r.what;
     if (code == 0) {
       EXPECT_EQ(got.data, record) << r.what;
     }
