@@ -171,6 +171,8 @@ TEST_F(NetworkControlTest, PartsLog) {
   EXPECT_EQ(calls, (std::vector<size_t>{988, 1012, SIZE_MAX}));
   EXPECT_EQ(State().jobs.partsLogSince, 86400u);
   EXPECT_EQ(State().jobs.partsLogSize, 2000u);
+  // Without a callback nothing is asked.
+  EXPECT_EQ(ErrorCodeOf([&] { control.FetchPartsLog(since, 2000, DataCallback()); }), 1000);
   auto requests = sim_->ControlRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].command, 11);

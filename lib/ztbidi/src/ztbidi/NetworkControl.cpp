@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BidiExchange.h"
 #include "Error.h"
+#include "commands/PartsLogJob.h"
 #include "commands/StatusFetch.h"
 #include "control/Requests.h"
 
@@ -41,28 +43,26 @@ ZT_CONTROL_STATUS(LiveStatusZtq510)
 
 #undef ZT_CONTROL_STATUS
 
-std::string NetworkControl::FetchInkVersions() const {
-  return commands::StatusJsonText(nlohmann::json(FetchInkVersionsRaw()));
-}
+std::string NetworkControl::FetchInkVersions() const { return detail::JsonText(nlohmann::json(FetchInkVersionsRaw())); }
 
 std::vector<uint8_t> NetworkControl::FetchInkVersionsRaw() const {
   return Execute(*printer_, control::InkVersions()).payload;
 }
 
 std::string NetworkControl::FetchInkCartridgeStatus() const {
-  return commands::StatusJsonText(Execute(*printer_, control::InkCartridgeStatus()).status);
+  return detail::JsonText(Execute(*printer_, control::InkCartridgeStatus()).status);
 }
 
-std::string NetworkControl::FetchPartsLog(SystemTimePoint since, uint32_t size,
-                                          const commands::PartsLogSink& callback) const {
+std::string NetworkControl::FetchPartsLog(SystemTimePoint since, uint32_t size, const DataCallback& callback) const {
+  Error::VerifyArgument(static_cast<bool>(callback));
   commands::FetchPartsLogResponseParser parser(control::PartsLog::kReply, callback);
   NetworkControlClient client(printer_->CreateConnector());
   client.Request(
       control::PartsLog::CreateRequest(convert_to_printer_clock_from_system_clock(since), size),
       [&](uint32_t command, const uint8_t* data, size_t length) { parser.OnResponsePayload(command, data, length); });
   const commands::FetchPartsLogResponse& r = parser.GetResponse();
-  if (r.code != 0) throw Error::FromResponseCode(r.code);
-  return commands::StatusJsonText(r.payload);
+  detail::CheckResponseCode(r.code);
+  return detail::JsonText(nlohmann::json(r.payload));
 }
 
 std::string NetworkControl::TryNewCommand(uint16_t command, const char* payloadFile) const {

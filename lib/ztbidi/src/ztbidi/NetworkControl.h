@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Bidi.h"
 #include "DateTime.h"
 #include "NetworkControlClient.h"
 #include "Printer.h"
-#include "commands/PartsLogJob.h"
 
 namespace ZtBidi {
 
@@ -58,8 +58,9 @@ class NetworkControl {
 
   // The log data goes to the callback as it arrives (its result is not
   // used), ending with a call without data; returns the parts-log JSON.
-  // A nonzero code in the reply's head is thrown as that code.
-  std::string FetchPartsLog(SystemTimePoint since, uint32_t size, const commands::PartsLogSink& callback) const;
+  // A nonzero code in the reply's head is thrown as that code; no callback
+  // is 1000, before the printer is contacted.
+  std::string FetchPartsLog(SystemTimePoint since, uint32_t size, const DataCallback& callback) const;
 
   // The reply to any command, payload from a hex text file (may be null).
   std::string TryNewCommand(uint16_t command, const char* payloadFile) const;
