@@ -70,11 +70,14 @@ class ReplayConnector : public ZtBidi::communications::Connector {
   bool sendOk_, connected_;
 };
 
-// A printer at `address` whose connections wait at most readMs for a reply.
-inline std::unique_ptr<ZtBidi::SystemPrinter> PrinterAt(const std::string& address, uint32_t readMs = 10000) {
-  return std::make_unique<ZtBidi::SystemPrinter>([address, readMs] {
+// A printer at `address` whose connections wait at most readMs for each
+// read and live at most exchangeMs.
+inline std::unique_ptr<ZtBidi::SystemPrinter> PrinterAt(const std::string& address, uint32_t readMs = 10000,
+                                                        uint32_t exchangeMs = 120000) {
+  return std::make_unique<ZtBidi::SystemPrinter>([address, readMs, exchangeMs] {
     ZtBidi::communications::mac::NetworkSettings s;
     s.port.readReadyMs = readMs;
+    s.port.exchangeMs = exchangeMs;
     return std::make_unique<ZtBidi::communications::mac::NetworkConnector>(address, "", s);
   });
 }

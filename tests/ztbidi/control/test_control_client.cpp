@@ -15,14 +15,9 @@ namespace {
 
 const control::Request kRealtime{7, Bytes(4, 0)};
 
-ControlExchangeLimits Limits(int exchangeMs) {
-  ControlExchangeLimits l;
-  l.exchange = std::chrono::milliseconds(exchangeMs);
-  return l;
-}
-
-std::unique_ptr<communications::Connector> ShortConnector(const std::string& address, uint32_t readMs) {
-  return PrinterAt(address, readMs)->CreateConnector();
+std::unique_ptr<communications::Connector> ShortConnector(const std::string& address, uint32_t readMs,
+                                                          uint32_t exchangeMs = 120000) {
+  return PrinterAt(address, readMs, exchangeMs)->CreateConnector();
 }
 
 }  // namespace
@@ -136,7 +131,7 @@ TEST(ControlClient, ADrippingPrinterMeetsTheExchangeDeadline) {
   ASSERT_TRUE(sim.Start()) << sim.Error();
   // 428 bytes at 10 ms each: every read is quick, the whole would take 4 s.
   sim.ScriptControlFaults({ztsim::Fault{ztsim::Fault::Drip, 10}});
-  NetworkControlClient client(ShortConnector(address, 3000), Limits(400));
+  NetworkControlClient client(ShortConnector(address, 3000, 400));
   int code = 0;
   double s = SecondsOf([&] { code = ErrorCodeOf([&] { client.Request(kRealtime); }); });
   EXPECT_EQ(code, 1005);
@@ -144,7 +139,7 @@ TEST(ControlClient, ADrippingPrinterMeetsTheExchangeDeadline) {
   EXPECT_LT(s, 1.5);
   // The same deadline holds a silent printer whose reads would wait longer.
   sim.ScriptControlFaults({ztsim::Fault{ztsim::Fault::Silence}});
-  NetworkControlClient patient(ShortConnector(address, 10000), Limits(300));
+  NetworkControlClient patient(ShortConnector(address, 10000, 300));
   s = SecondsOf([&] { code = ErrorCodeOf([&] { patient.Request(kRealtime); }); });
   EXPECT_EQ(code, 1005);
   EXPECT_LT(s, 1.5);

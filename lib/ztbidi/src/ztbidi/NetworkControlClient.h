@@ -2,7 +2,6 @@
 // one request frame out, one reply frame back, the connection closed.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -14,12 +13,10 @@ namespace ZtBidi {
 
 constexpr size_t kControlReadBufferSize = 1 << 20;
 
-// Bounds of one exchange beside the connection's own waits (each read waits
-// at most the connector's read time-out): the whole exchange, from connecting
-// to the reply's last byte, ends by `exchange` with Error 1005, and a reply
-// beyond its limits is Error 1006.
+// What a reply may cost. Time is bounded by the connection itself: each read
+// waits at most the connector's read time-out, and the connection's whole
+// life (this one exchange) at most its exchange time-out; either gives 1005.
 struct ControlExchangeLimits {
-  std::chrono::milliseconds exchange{60000};
   control::ReplyLimits record;  // replies collected whole
   // Replies handed on piece by piece (the parts log) are not collected, so
   // they may be larger.
