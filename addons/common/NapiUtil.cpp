@@ -136,6 +136,106 @@ bool get_int32(napi_env env, napi_value value, const char *what, int32_t &out)
     return status == napi_ok || conversion_failed(env, status, what, "a signed 32-bit number");
 }
 
+namespace {
+
+bool out_of_range(napi_env env, const char *what, const char *type)
+{
+    bool pending = false;
+    napi_is_exception_pending(env, &pending);
+    if (!pending) {
+        napi_throw_range_error(env, "InvalidArg", (std::string("`") + what + "` is out of range for " + type).c_str());
+    }
+    return false;
+}
+
+template <class T, class Get>
+bool get_array(napi_env env, napi_value value, const char *what, std::vector<T> &out, Get get)
+{
+    bool is_array = false;
+    if (napi_is_array(env, value, &is_array) != napi_ok || !is_array) {
+        return conversion_failed(env, napi_array_expected, what, "an array");
+    }
+    uint32_t length = 0;
+    napi_get_array_length(env, value, &length);
+    out.clear();
+    out.reserve(length);
+    for (uint32_t i = 0; i < length; ++i) {
+        napi_value element;
+        T item{};
+        if (napi_get_element(env, value, i, &element) != napi_ok || !get(env, element, what, item)) {
+            return false;
+        }
+        out.push_back(std::move(item));
+    }
+    return true;
+}
+
+} // namespace
+
+bool get_int8(napi_env env, napi_value value, const char *what, int8_t &out)
+{
+    int32_t v = 0;
+    if (!get_int32(env, value, what, v)) {
+        return false;
+    }
+    if (v < -128 || v > 127) {
+        return out_of_range(env, what, "a signed 8-bit number");
+    }
+    out = int8_t(v);
+    return true;
+}
+
+bool get_int16(napi_env env, napi_value value, const char *what, int16_t &out)
+{
+    int32_t v = 0;
+    if (!get_int32(env, value, what, v)) {
+        return false;
+    }
+    if (v < -32768 || v > 32767) {
+        return out_of_range(env, what, "a signed 16-bit number");
+    }
+    out = int16_t(v);
+    return true;
+}
+
+bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out)
+{
+    uint32_t v = 0;
+    if (!get_uint32(env, value, what, v)) {
+        return false;
+    }
+    if (v > 65535) {
+        return out_of_range(env, what, "an unsigned 16-bit number");
+    }
+    out = uint16_t(v);
+    return true;
+}
+
+bool get_string_array(napi_env env, napi_value value, const char *what, std::vector<std::string> &out)
+{
+    return get_array(env, value, what, out, get_string);
+}
+
+bool get_byte_array(napi_env env, napi_value value, const char *what, std::vector<uint8_t> &out)
+{
+    return get_array(env, value, what, out, [](napi_env e, napi_value v, const char *w, uint8_t &b) {
+        uint32_t n = 0;
+        if (!get_uint32(e, v, w, n)) {
+            return false;
+        }
+        if (n > 255) {
+            return out_of_range(e, w, "a byte");
+        }
+        b = uint8_t(n);
+        return true;
+    });
+}
+
+bool get_uint16_array(napi_env env, napi_value value, const char *what, std::vector<uint16_t> &out)
+{
+    return get_array(env, value, what, out, get_uint16);
+}
+
 bool expect_function(napi_env env, napi_value value, const char *what)
 {
     napi_valuetype type = napi_undefined;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <node_api.h>
 #include <string>
+#include <vector>
 
 namespace zt_addon {
 
@@ -30,6 +31,15 @@ bool get_string(napi_env env, napi_value value, const char *what, std::string &o
 bool get_bool(napi_env env, napi_value value, const char *what, bool &out);
 bool get_uint32(napi_env env, napi_value value, const char *what, uint32_t &out);
 bool get_int32(napi_env env, napi_value value, const char *what, int32_t &out);
+// Narrower integers: the 32-bit conversion, then a range check that throws
+// a RangeError.
+bool get_int8(napi_env env, napi_value value, const char *what, int8_t &out);
+bool get_int16(napi_env env, napi_value value, const char *what, int16_t &out);
+bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out);
+// Arrays converted element by element in index order; any length passes.
+bool get_string_array(napi_env env, napi_value value, const char *what, std::vector<std::string> &out);
+bool get_byte_array(napi_env env, napi_value value, const char *what, std::vector<uint8_t> &out);
+bool get_uint16_array(napi_env env, napi_value value, const char *what, std::vector<uint16_t> &out);
 bool expect_function(napi_env env, napi_value value, const char *what);
 bool is_nullish(napi_env env, napi_value value);
 

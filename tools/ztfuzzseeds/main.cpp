@@ -1,6 +1,7 @@
 // ztfuzzseeds CORPUS_FOLDER: writes seed inputs for the fuzz targets that
 // read what printers send (SNMP answers, USB device ids, status records, reply
-// jobs), for the print-file copy, trans files and option records, into
+// jobs), for the print-file copy, trans files, option records and the
+// addon's printer-log reader, into
 // CORPUS_FOLDER/<target>/.
 #include <sys/stat.h>
 
@@ -423,6 +424,41 @@ bool PipelineFileSeeds()
     return ok;
 }
 
+// One printer-log record as a printer writes it: marker, clock, the word of
+// added seconds, length, kind and level, the event code, the payload.
+Bytes LogRecord(uint32_t clock, uint8_t added, uint8_t kind, uint8_t level, uint32_t code, const Bytes &payload)
+{
+    Bytes b{'E', 'd', 'G', 'e'};
+    ztsim::Put32(b, clock);
+    b.push_back(uint8_t(added >> 3));
+    b.push_back(uint8_t((added & 7) << 5 | (payload.size() >> 8 & 0x1F)));
+    b.push_back(uint8_t(payload.size()));
+    b.push_back(uint8_t(kind << 3 | level));
+    ztsim::Put32(b, code);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+// The addon's log reader: a mode byte (1 parts log, 2 summary text), a
+// little-endian batch limit, then the bytes of a fetch.
+bool AddonLogSeeds()
+{
+    auto seed = [](uint8_t mode, uint32_t limit, const Bytes &bytes) {
+        Bytes s{mode, uint8_t(limit), uint8_t(limit >> 8), uint8_t(limit >> 16), uint8_t(limit >> 24)};
+        s.insert(s.end(), bytes.begin(), bytes.end());
+        return s;
+    };
+    const Bytes worked = LogRecord(0x12345678, 45, 4, 1, 0x91, {1, 2, 3, 4, 5, 6, 7, 8});
+    const Bytes mixed = Cat({{'j', 'u', 'n', 'k'}, LogRecord(5, 0, 1, 4, 1, {}), LogRecord(5, 0, 2, 3, 2, {9}),
+                             LogRecord(7, 3, 31, 7, 3, Bytes(40, 0x45)), LogRecord(0x80000000u, 0, 0, 0, 4, {}),
+                             {'E', 'd', 'G', 'e'}});
+    const std::string summary = R"({"digits_18_code":"510000000000000042","log_size":100,"serial_number":"ZT0001234"})";
+    return Write("fuzz_addon_log", "worked-example", seed(0, 4096, worked)) &&
+           Write("fuzz_addon_log", "event-log-small-batches", seed(0, 150, mixed)) &&
+           Write("fuzz_addon_log", "parts-log", seed(1, 0, mixed)) &&
+           Write("fuzz_addon_log", "summary", seed(2, 0, Bytes(summary.begin(), summary.end())));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -442,6 +478,7 @@ int main(int argc, char **argv)
     ok = OptionRecordSeeds() && ok;
     ok = PipelineFileSeeds() && ok;
     ok = ImageSeeds(root) && ok;
+    ok = AddonLogSeeds() && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;

@@ -11,8 +11,8 @@ test('calls for one printer run one after the other, calls for different printer
   const trace = path.join(tempDir(), 'trace');
   const log = new m.Log(false);
   const other = new m.Log(false);
-  const a = () => printer('A', { delay: 150, trace });
-  const b = printer('B', { delay: 150, trace });
+  const a = () => printer('A', { delay: 300, trace });
+  const b = printer('B', { delay: 300, trace });
   const results = await Promise.all([log.fetchLog(a(1)), other.fetchLog(a(2)), log.fetchLog(b)]);
   assert.deepStrictEqual(results, [[0, null], [0, null], [0, null]]);
   const lines = readTrace(trace);
