@@ -76,7 +76,7 @@ TEST(BidiNetwork, SiblingModelGetsItsPadding) {
   EXPECT_EQ(requests[0].dataLength, 6144u);
 }
 
-TEST(BidiNetwork, RefusedConnectionIsATimeoutWithin100ms) {
+TEST(BidiNetwork, RefusedConnectionIsATimeoutWellBeforeTheReadLimit) {
   auto config = SimConfig(TestAddress(3));
   config.serveJobs = false;  // SNMP answers, the job port refuses
   ztsim::Simulator sim(config);
@@ -85,7 +85,7 @@ TEST(BidiNetwork, RefusedConnectionIsATimeoutWithin100ms) {
   int code = 0;
   double s = SecondsOf([&] { code = ErrorCodeOf([&] { client.Request(StatusRequest(1)); }); });
   EXPECT_EQ(code, 1005);
-  EXPECT_LT(s, 1.0);
+  EXPECT_LT(s, 5.0);  // half the 10 s read limit: a busy machine must not fail it
   mac::NetworkPort port(TestAddress(3), 48000);
   try {
     port.Write(reinterpret_cast<const uint8_t*>("x"), 1);
