@@ -15,6 +15,7 @@
 #include "ZTQ510Option.h"
 #include "sim/Commands.h"
 #include "sim/ControlPort.h"
+#include "SpoolBandFile.h"
 #include "sim/SnmpAgent.h"
 #include "sim/StatusRecords.h"
 #include "sim/Wire.h"
@@ -459,6 +460,38 @@ bool AddonLogSeeds()
            Write("fuzz_addon_log", "summary", seed(2, 0, Bytes(summary.begin(), summary.end())));
 }
 
+// Spool band files from the print API's own writer: an RGB and an RGBA band
+// and the end marker; the end marker alone; a file cut inside its pixels.
+bool SpoolSeed(const std::string &name, bool bands, size_t cut)
+{
+    FILE *f = std::tmpfile();
+    if (!f)
+        return false;
+    bool ok = true;
+    if (bands) {
+        Bytes rgb(size_t(6) * 3 * 3), rgba(size_t(6) * 2 * 4);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = uint8_t(i * 13);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = uint8_t(255 - i * 7);
+        ok = ztapi::AppendSpoolBand(f, {6, 3, 3, 0}, rgb.data()) && ztapi::AppendSpoolBand(f, {6, 2, 4, 5}, rgba.data());
+    }
+    ok = ok && ztapi::EndSpoolFile(f);
+    Bytes b;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        b.push_back(uint8_t(c));
+    std::fclose(f);
+    if (cut && cut < b.size())
+        b.resize(cut);
+    return ok && Write("fuzz_spool_band_file", name, b);
+}
+
+bool SpoolSeeds()
+{
+    return SpoolSeed("two-bands", true, 0) && SpoolSeed("end-marker", false, 0) && SpoolSeed("cut-pixels", true, 40);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -479,6 +512,7 @@ int main(int argc, char **argv)
     ok = PipelineFileSeeds() && ok;
     ok = ImageSeeds(root) && ok;
     ok = AddonLogSeeds() && ok;
+    ok = SpoolSeeds() && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;

@@ -1,0 +1,60 @@
+// Closing a job: the end of the page (direct) or the end marker (spool), then
+// the output file.
+#include <sys/stat.h>
+
+#include "PrintJob.h"
+#include "SpoolBandFile.h"
+
+namespace ztapi {
+
+int32_t CloseJob(PRINTJOB_PARAM *job)
+{
+    int32_t rc = 0;
+    auto first = [&rc](int32_t r) {
+        if (rc == 0 && r < 0)
+            rc = r;
+    };
+    if (job->szSpoolPath[0] != '\0') {
+        // A lost end marker would leave the filter waiting for more bands.
+        if (job->pOutput && !EndSpoolFile(job->pOutput))
+            rc = ZT_ERR_CLOSE;
+    } else {
+        int32_t trans = 0, end = 0, pipeline = 0, sink = 0;
+        if (job->pTransWriter)
+            trans = CloseXVMakeTransFileParam(job->pTransWriter);
+        if (job->pPipeline) {
+            end = XVEndPage(job->pPipeline, 0);
+            pipeline = CloseXVImgProcessParam(job->pPipeline);
+        }
+        FILE *out = job->pSink ? job->pSink->pOutput : nullptr;
+        if (job->pSink)
+            sink = CloseXVSendDataParam(job->pSink);
+        first(sink);
+        first(pipeline);
+        first(end);
+        first(trans);
+        if (!job->pPipeline)
+            first(ZT_ERR_CLOSE);
+        // Buffered bytes that cannot be written are a short write too.
+        if (out && std::fflush(out) != 0)
+            first(ZT_ERR_SINK_OUTPUT);
+    }
+    if (job->pOutput) {
+        // The viewer takes the print file once it is complete.
+        if (job->bViewerFile)
+            fchmod(fileno(job->pOutput), 0644);
+        if (std::fclose(job->pOutput) != 0)
+            first(job->szSpoolPath[0] != '\0' ? int32_t(ZT_ERR_CLOSE) : int32_t(ZT_ERR_SINK_OUTPUT));
+    }
+    delete job;
+    return rc;
+}
+
+} // namespace ztapi
+
+int32_t ZTClosePrinter(PRINTJOB_PARAM *job)
+{
+    if (ztapi::IsNoJob(job))
+        return ZT_ERR_CLOSE;
+    return ztapi::CloseJob(job);
+}
