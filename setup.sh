@@ -11,7 +11,7 @@ packages=(
   libplist-dev libsnmp-dev snmp snmpd libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-  iproute2 procps ghostscript python3 clang-format
+  iproute2 procps ghostscript python3 clang-format cups-filters
 )
 
 missing=()

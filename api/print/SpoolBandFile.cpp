@@ -176,7 +176,7 @@ bool SpoolBandReader::Open(const char *path, uid_t owner, SpoolWait wait)
 {
     Close();
     wait_ = wait;
-    for (int i = 0; i < wait_.polls; ++i) {
+    for (int i = 0; i < wait_.polls && !(wait_.stop && *wait_.stop); ++i) {
         struct stat st;
         if (lstat(path, &st) == 0 && (st.st_mode & S_IROTH) && st.st_size > 0)
             break;
@@ -208,7 +208,7 @@ uint64_t SpoolBandReader::Size() const
 
 void SpoolBandReader::WaitFor(uint64_t size) const
 {
-    for (int i = 0; i < wait_.polls; ++i) {
+    for (int i = 0; i < wait_.polls && !(wait_.stop && *wait_.stop); ++i) {
         struct stat st;
         if (fstat(fd_, &st) == 0 && (st.st_mode & S_IROTH) && uint64_t(st.st_size) > size)
             return;

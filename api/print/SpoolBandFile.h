@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -55,6 +56,7 @@ bool EndSpoolFile(FILE *f);
 struct SpoolWait {
     int polls = 50;
     int intervalUs = 100000;
+    const volatile sig_atomic_t *stop = nullptr; // when set and non-zero, waiting ends
 };
 
 enum class SpoolRead {

@@ -1,0 +1,196 @@
+// Shared pieces of the filter tests: CUPS rasters made here, the filter run
+// as CUPS runs it, and a direct job of the same page for comparison.
+#ifndef ZT_TESTS_FILTER_FIXTURE_H
+#define ZT_TESTS_FILTER_FIXTURE_H
+
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FilterOptions.h"
+#include "PrintJob.h"
+#include "ZtStream.h"
+
+extern char **environ;
+
+namespace filtertest {
+
+constexpr int32_t kWidth = 8400; // the default platen, 14x16.5, at 600 dpi
+
+inline std::vector<uint8_t> ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Row y of a page: a pattern that changes along the line and down the page.
+inline void PageRow(uint8_t *row, int32_t width, uint32_t y, int page = 0)
+{
+    for (int32_t x = 0; x < width; ++x) {
+        row[3 * x] = uint8_t(x / 37 + y + page * 90);
+        row[3 * x + 1] = uint8_t(y * 3);
+        row[3 * x + 2] = uint8_t((x / 300 + y / 300) * 60);
+    }
+}
+
+// A raster of `pages` pages of 8-bit RGB lines at 600 dpi.
+inline bool WriteRaster(const std::string &path, int32_t width, uint32_t height, int pages = 1)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    cups_raster_t *r = cupsRasterOpen(fd, CUPS_RASTER_WRITE_COMPRESSED);
+    bool ok = r != nullptr;
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int p = 0; ok && p < pages; ++p) {
+        cups_page_header2_t h;
+        std::memset(&h, 0, sizeof h);
+        h.HWResolution[0] = h.HWResolution[1] = 600;
+        h.PageSize[0] = unsigned(width * 72 / 600);
+        h.PageSize[1] = unsigned(height * 72 / 600);
+        h.cupsWidth = unsigned(width);
+        h.cupsHeight = height;
+        h.cupsBitsPerColor = 8;
+        h.cupsBitsPerPixel = 24;
+        h.cupsBytesPerLine = unsigned(width) * 3;
+        h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+        h.cupsColorSpace = CUPS_CSPACE_RGB;
+        h.NumCopies = 1;
+        ok = cupsRasterWriteHeader2(r, &h);
+        for (uint32_t y = 0; ok && y < height; ++y) {
+            PageRow(row.data(), width, y, p);
+            ok = cupsRasterWritePixels(r, row.data(), unsigned(row.size())) == row.size();
+        }
+    }
+    if (r)
+        cupsRasterClose(r);
+    close(fd);
+    return ok;
+}
+
+struct FilterRun {
+    int status = -1; // exit status, or -1 when it did not exit
+    std::vector<uint8_t> out;
+    std::string err;
+};
+
+// Runs the filter with the arguments (argv[0] first), PPD in its
+// environment and standard input from `input` (or /dev/null).
+inline FilterRun RunFilter(const std::vector<std::string> &args, const std::string &ppd,
+                           const std::string &input = "/dev/null", const std::string &scratch = "/tmp")
+{
+    FilterRun run;
+    const std::string outPath = scratch + "/filter.out." + std::to_string(getpid());
+    const std::string errPath = scratch + "/filter.err." + std::to_string(getpid());
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> env = {"PPD=" + ppd};
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "PPD=", 4) != 0)
+            env.push_back(*e);
+    if (ppd.empty())
+        env.erase(env.begin());
+    std::vector<char *> argv, envp;
+    for (const auto &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, ZT_FILTER, &fa, nullptr, argv.data(), envp.data()) == 0) {
+        int ws = 0;
+        if (waitpid(pid, &ws, 0) == pid && WIFEXITED(ws))
+            run.status = WEXITSTATUS(ws);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    run.out = ReadFile(outPath);
+    const std::vector<uint8_t> e = ReadFile(errPath);
+    run.err.assign(e.begin(), e.end());
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return run;
+}
+
+// The option record the filter makes of these arguments and the PPD.
+inline _ZTQ510_OPTION FilterRecord(const std::string &ppdPath, std::vector<std::string> args)
+{
+    _ZTQ510_OPTION opt;
+    std::memset(&opt, 0, sizeof opt);
+    ppd_file_t *ppd = ppdOpenFile(ppdPath.c_str());
+    ztfilter::SetThisPPD(ppd);
+    ztfilter::ParseOptions(args.at(5).c_str());
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    int32_t number = 0;
+    ztfilter::GetZTQOption(&opt, int(argv.size()), argv.data(), &number);
+    ztfilter::FreeOptions();
+    ppdClose(ppd);
+    return opt;
+}
+
+// A direct job on this process's standard output (as the filter's own),
+// given the bands of 600 lines of the raster page; its stream.
+inline std::vector<uint8_t> DirectOnStdout(const _ZTQ510_OPTION &opt, uint32_t height, int page = 0)
+{
+    std::fflush(stdout);
+    const int saved = dup(1);
+    char path[] = "/tmp/zt.direct.XXXXXX";
+    const int fd = mkstemp(path);
+    dup2(fd, 1);
+    close(fd);
+    PRINTJOB_PARAM *job = nullptr;
+    int32_t rc = ZTOpenPrinterFile(&job, stdout, opt);
+    std::vector<uint8_t> band(size_t(600) * kWidth * 3);
+    for (uint32_t y = 0; rc == 0 && y < height; y += 600) {
+        const uint32_t n = std::min<uint32_t>(600, height - y);
+        for (uint32_t r = 0; r < n; ++r)
+            PageRow(&band[size_t(r) * kWidth * 3], kWidth, y + r, page);
+        rc = ZTProcessImage(job, {kWidth, int32_t(n)}, band.data(), int32_t(y));
+    }
+    if (job)
+        ZTClosePrinter(job);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::vector<uint8_t> out = ReadFile(path);
+    unlink(path);
+    return rc == 0 ? out : std::vector<uint8_t>();
+}
+
+// Clears what differs between two runs of one page: the job time (job start,
+// print settings, job end) and the free memory of the host record.
+inline std::vector<uint8_t> WithoutRunFacts(std::vector<uint8_t> v)
+{
+    const ztstream::Stream s = ztstream::Read(v);
+    if (!s.hasStart || !s.hasEnd)
+        return v;
+    auto clear = [&v](size_t at, size_t n) {
+        if (at + n <= v.size())
+            std::fill(v.begin() + long(at), v.begin() + long(at + n), 0);
+    };
+    clear(s.leadZeros + 8, 4);
+    clear(s.endOffset + 8, 4);
+    if (const ztstream::Record *r = s.First(0x2D))
+        clear(size_t(r->payload - v.data()) + 2, 4);
+    if (const ztstream::Record *r = s.First(0x71); r && r->length >= 58)
+        clear(size_t(r->payload - v.data()) + 52, 6);
+    return v;
+}
+
+} // namespace filtertest
+
+#endif
