@@ -6,7 +6,9 @@
 // with those options through the exported pipeline into a print-stream file
 // (the third argument, or page.prn in the demo folder), writes beside it the
 // preview the stream carries and a picture of its printed dots, and adds a
-// summary of the page.
+// summary of the page. Last it prints the same picture file once more through
+// ZTPrintFile, at 600 dpi in the platen's top left corner, into a direct job
+// (page.file.prn beside the stream).
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 
 #include "DemoFiles.h"
 #include "DemoPrint.h"
+#include "ZTImage.h"
 #include "ZTQ510Option.h"
 #include "ZTQ510PrintInfo.h"
 #include "ZtSample.h"
@@ -55,6 +58,25 @@ std::string BesideStream(const std::string &stream, const char *suffix)
     const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
                                  ? stream.substr(0, dot) : stream;
     return stem + suffix;
+}
+
+/* The picture file printed again through the exported image road. */
+nlohmann::ordered_json PrintThroughFile(_ZTQ510_OPTION opt, const DemoPicture &pic, const std::string &path)
+{
+    nlohmann::ordered_json r;
+    r["path"] = path;
+    if (path.size() >= sizeof opt.szFileName) {
+        r["error"] = "output path too long";
+        return r;
+    }
+    std::snprintf(opt.szFileName, sizeof opt.szFileName, "%s", path.c_str());
+    const int32_t rc = ZTPrintFile("Vantrel ZTQ510", ZT_POINT{0, 0}, ZT_POINT{pic.width, pic.height},
+                                   pic.source.c_str(), 0, opt);
+    r["result"] = rc;
+    struct stat st;
+    if (rc == 0 && ::stat(path.c_str(), &st) == 0)
+        r["bytes"] = static_cast<long long>(st.st_size);
+    return r;
 }
 
 }  // namespace
@@ -106,6 +128,7 @@ int main(int argc, char **argv)
         const std::string picture = argc >= 3 ? argv[2] : "-";
         /* Every output is looked at before any work; each is checked again when written. */
         for (const std::string &path : {stream, BesideStream(stream, ".preview.png"), BesideStream(stream, ".dots.png"),
+                                        BesideStream(stream, ".file.prn"),
                                         picture == "-" ? FolderOf(stream) + "/sample.png" : std::string()})
             if (error.empty() && !path.empty())
                 error = OutputProblem(path);
@@ -118,6 +141,13 @@ int main(int argc, char **argv)
         } else {
             printed = PrintPicture(opt, pic, stream, BesideStream(stream, ".preview.png"),
                                    BesideStream(stream, ".dots.png"), &page);
+            if (printed == 0) {
+                page["printFile"] = PrintThroughFile(opt, pic, BesideStream(stream, ".file.prn"));
+                if (page["printFile"].value("result", -1) != 0) {
+                    page["error"] = "ZTPrintFile failed";
+                    printed = 1;
+                }
+            }
         }
         out["page"] = page;
     }
