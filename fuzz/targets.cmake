@@ -27,6 +27,7 @@ set(libs_fuzz_print_file_commands ztxvp)
 set(libs_fuzz_print_file_tools ztxvp)
 set(libs_fuzz_image_readers zttransparency_core)
 set(libs_fuzz_chromstrip chromstrip_core)
+set(libs_fuzz_print_api_images ztapiimage)
 
 function(zt_fuzz_libs name out)
   if(DEFINED libs_${name})

@@ -20,6 +20,9 @@ bool ImageSizeAllowed(uint64_t width, uint64_t height, uint64_t maxPixels)
 
 namespace {
 
+// No chunk (compressed text, colour profile) is held larger than this.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(4) << 20;
+
 struct PngSource {
     const uint8_t *data;
     size_t size;
@@ -56,6 +59,8 @@ bool PngDecode(png_structp png, png_infop info, PngRead &r)
         return false;
     png_set_read_fn(png, &r.src, PngReadData);
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);

@@ -60,6 +60,8 @@ bool LoadBody(png_structp png, png_infop info, FILE *f, LoadState &s)
         return false;
     png_init_io(png, f);
     png_set_sig_bytes(png, 8);
+    png_set_chunk_malloc_max(png, png_alloc_size_t(4) << 20);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (!ztapi::ImageSizeAllowed(w, h, ztapi::kMaxImagePixels))
