@@ -106,6 +106,35 @@
   X(TEXT, ztbidi_fetch_parts_log_common, 0, 0, NULL, NULL, ) \
   X(TEXT, ztbidi_try_new_command, 0, 0, 0, NULL, )
 
-#define ZTBIDICTRL_HANDLE_EXPORTS(X)
+#define ZTBIDICTRL_HANDLE_EXPORTS(X) \
+  X(TEXT, ztbidictrl_fetch_ink_versions, ) \
+  X(TEXT, ztbidictrl_fetch_ink_cartridge_status, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status_ex, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status_ztq8, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status_ztq8hv, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status_ztq8hv_enhance_ex, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status_ztq510, ) \
+  X(TEXT, ztbidictrl_fetch_realtime_status_ztq510_ex, ) \
+  X(TEXT, ztbidictrl_fetch_live_status, ) \
+  X(TEXT, ztbidictrl_fetch_live_status_ztq8, ) \
+  X(TEXT, ztbidictrl_fetch_live_status_ztq8hv, ) \
+  X(TEXT, ztbidictrl_fetch_live_status_ztq8hv_enhance, ) \
+  X(TEXT, ztbidictrl_fetch_live_status_ztq510, ) \
+  X(BYTES, ztbidictrl_fetch_ink_versions_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_ex_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_ztq8_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_ztq8hv_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_ztq8hv_enhance_ex_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_ztq510_raw, ) \
+  X(BYTES, ztbidictrl_fetch_realtime_status_ztq510_ex_raw, ) \
+  X(BYTES, ztbidictrl_fetch_live_status_raw, ) \
+  X(BYTES, ztbidictrl_fetch_live_status_ztq8_raw, ) \
+  X(BYTES, ztbidictrl_fetch_live_status_ztq8hv_raw, ) \
+  X(BYTES, ztbidictrl_fetch_live_status_ztq8hv_enhance_raw, ) \
+  X(BYTES, ztbidictrl_fetch_live_status_ztq510_raw, ) \
+  X(TEXT, ztbidictrl_fetch_parts_log, 0, 0, NULL, NULL, ) \
+  X(TEXT, ztbidictrl_try_new_command, 0, NULL, )
 
 #endif

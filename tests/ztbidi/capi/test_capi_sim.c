@@ -117,6 +117,29 @@ static void parts_log_pieces(simc* sim, ztbidi_printer_tag* p) {
   ztbidi_free_string(json);
 }
 
+/* The network control port: JSON and bytes of the same record, and the parts
+ * log ending with the call without data. */
+static void control_port(ztbidi_printer_tag* p) {
+  ztbidi_error err = {42, "stale"};
+  char* json = ztbidictrl_fetch_realtime_status_ztq8hv(p, &err);
+  CHECK_ERR(err, 0, NULL);
+  CHECK(json != NULL && json[0] == '{');
+  ztbidi_free_string(json);
+  ztbidi_bytes_tag raw = ztbidictrl_fetch_realtime_status_ztq8hv_raw(p, &err);
+  CHECK_ERR(err, 0, NULL);
+  CHECK(raw.data != NULL && raw.size > 0);
+  ztbidi_free_bytes(raw.data);
+
+  struct pieces got = {{0}, {0}, 0};
+  json = ztbidictrl_fetch_parts_log(p, 0, 100, collect, &got, &err);
+  CHECK_ERR(err, 0, NULL);
+  CHECK(json != NULL && json[0] == '{');
+  ztbidi_free_string(json);
+  CHECK(got.count >= 1 && got.count <= 8 && got.nulls[got.count - 1]);
+  CHECK(ztbidictrl_fetch_parts_log(p, 0, 100, NULL, NULL, &err) == NULL);
+  CHECK_ERR(err, 1000, NULL);
+}
+
 /* A printer that is gone: failures free what they made and return null. */
 static void failures_leave_nothing(void) {
   ztbidi_error err;
@@ -143,6 +166,7 @@ int main(void) {
   texts_and_bytes(p);
   schedules_and_addresses(sim, p);
   parts_log_pieces(sim, p);
+  control_port(p);
   ztbidi_close_printer(p);
   simc_stop(sim);
   failures_leave_nothing();
