@@ -22,7 +22,7 @@ list(REMOVE_ITEM unexpected ${expected})
 if(missing OR unexpected)
   string(REPLACE ";" "\n  " missing "${missing}")
   string(REPLACE ";" "\n  " unexpected "${unexpected}")
-  message(FATAL_ERROR "libZTQ510Api exports differ from ${EXPECTED}\n"
+  message(FATAL_ERROR "${LIB} exports differ from ${EXPECTED}\n"
                       "missing:\n  ${missing}\nunexpected:\n  ${unexpected}")
 endif()
 list(LENGTH actual n)

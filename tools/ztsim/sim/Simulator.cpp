@@ -246,7 +246,7 @@ void Simulator::HandleConnection(int fd) {
     if (!ReadExactly(fd, data.data(), n, deadline, stop_)) {
       job.problem = "block ended early";
     } else {
-      job = ParseRequestData(data, PaddingForModel(state.modelCode));
+      job = ParseRequestData(data, PaddingForModel(config_.paddingModel >= 0 ? config_.paddingModel : state.modelCode));
       job.blockField = Get16(header + 2);
       if (job.wellFormed && job.blockField != 0) {
         job.wellFormed = false;

@@ -55,6 +55,9 @@ struct Config {
   bool serveJobs = true;
   bool serveControl = true;
   bool serveSnmp = true;
+  // The model whose padding requests must carry, whatever the state reports
+  // (-1: the state's model).
+  int paddingModel = -1;
   PrinterState state;
   SnmpConfig snmp;
 };

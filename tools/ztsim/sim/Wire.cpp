@@ -60,6 +60,7 @@ ReceivedJob ParseRequestData(const Bytes& d, const Padding& padding) {
   job.endJobId = Get32(&d[at + 8]);
   if (job.endJobId != job.jobId) return fail("job end id differs from job start id");
   at += kEndHeader;
+  job.jobLength = at;
   if (!AllZero(d, at, d.size())) return fail("padding is not all zero");
   if (d.size() != PaddedLength(at, padding)) return fail("padding does not fit the model");
   job.wellFormed = true;

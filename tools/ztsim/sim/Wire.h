@@ -52,6 +52,7 @@ struct ReceivedJob {
   uint32_t endJobId = 0;
   std::vector<ReceivedCommand> commands;
   size_t dataLength = 0;  // the block's data: lead-in, job and padding
+  size_t jobLength = 0;   // lead-in to job end, without the padding
 };
 
 // Checks one request block's data (without the 8-byte "@@" header).

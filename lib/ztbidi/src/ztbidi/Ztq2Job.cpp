@@ -96,7 +96,8 @@ std::vector<uint8_t> Command::Serialize() const {
   return out;
 }
 
-ModelCode ModelCodeForPadding(std::unique_ptr<communications::Connector>& connector) {
+// Weak: the library built alone for the addon puts a fixed model in its place.
+__attribute__((weak)) ModelCode ModelCodeForPadding(std::unique_ptr<communications::Connector>& connector) {
   try {
     return DeviceInfo::ModelCodeFromIEEE1284DeviceID(connector);
   } catch (...) {
