@@ -4,6 +4,7 @@
 #ifndef TEST_ZTVIEW_XVPFILES_H
 #define TEST_ZTVIEW_XVPFILES_H
 
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +23,13 @@ namespace xvptest {
 
 using Bytes = std::vector<uint8_t>;
 
+/* ctest runs each test in its own process at the same time as the others:
+ * a file name carries its test's name so that no two tests share a file. */
 inline std::string TempPath(const std::string &name)
 {
-    return std::string(ZT_TEST_BINARY_DIR) + "/" + name;
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = t ? std::string(t->test_suite_name()) + "." + t->name() + "-" : "";
+    return std::string(ZT_TEST_BINARY_DIR) + "/" + prefix + name;
 }
 
 inline bool WriteFile(const std::string &path, const Bytes &b)
