@@ -111,8 +111,8 @@ TEST(ZTExtractData, FailuresAndTheCallersBuffer)
     EXPECT_EQ(reinterpret_cast<uint8_t *>(&info)[0], 0x5A);
 
     /* A bad file: the text replaces the path, never longer than the path. */
-    ASSERT_TRUE(WriteFile(TempPath("b"), Bytes(100, 0)));
-    const std::string shortPath = TempPath("b");
+    const std::string shortPath = std::string(ZT_TEST_BINARY_DIR) + "/b";
+    ASSERT_TRUE(WriteFile(shortPath, Bytes(100, 0)));
     ASSERT_EQ(chdir(ZT_TEST_BINARY_DIR), 0); /* "b" is the shortest path there is */
     char buf[8] = {'b', 0, 'x', 'x', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(ZTExtractData(buf, &info, nullptr, 0, 0), -2201);
