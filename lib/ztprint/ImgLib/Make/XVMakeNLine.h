@@ -68,6 +68,12 @@ int32_t XVMake_N_LineData_CMYKInput(_MAKE_NLINE_PARAM *h, const uint8_t *cmyk, i
  * count - 1. */
 void XVMakeColourPart(int32_t lines, int32_t part, int32_t *first, int32_t *count);
 
+/* For tests and benchmarks: the most threads a band step may use, for
+ * every page of the process (1 runs the steps on the caller alone); 0, the
+ * default, means every core. The stream is the same for any count. */
+void XVMakeSetThreadLimit(int32_t threads);
+int32_t XVMakeThreadLimit(void);
+
 /* For tests: the window's line count and the line number of the next
  * halftoned line. */
 int32_t XVMakeWindowLines(const _MAKE_NLINE_PARAM *h);

@@ -1,9 +1,11 @@
-/* The three band steps of the line maker: colour conversion on three
- * threads, the choke window, and halftoning on three threads. The workers
+/* The three band steps of the line maker: colour conversion in three parts,
+ * the choke window, and halftoning in up to three plane groups, the parts
+ * and groups spread over up to the thread limit's threads. The workers
  * write disjoint lines (colour) or disjoint planes (halftoning) and take no
  * locks; every thread is joined before the call returns. */
+#include <algorithm>
+#include <atomic>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -14,37 +16,43 @@ using namespace xvmake;
 
 namespace {
 
-/* Runs `fn` on a new thread, or on the caller when no thread can be had. */
-template <typename Fn> class Worker {
-public:
-    explicit Worker(Fn fn) : fn_(fn)
-    {
+std::atomic<int32_t> threadLimit{0};
+
+int32_t FirstFailure(const int32_t *results, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (results[i] < 0)
+            return results[i];
+    return 0;
+}
+
+/* Runs fn(0) .. fn(tasks - 1), each once, on the caller and up to the
+ * thread limit less one helpers that take the next task as they come free;
+ * the first failure in task order. Fewer helpers when no thread can be had. */
+template <typename Fn> int32_t RunTasks(int32_t tasks, Fn fn)
+{
+    int32_t results[8] = {};
+    if (tasks > 8)
+        return XV_ERR_MAKE_BAND;
+    std::atomic<int32_t> next{0};
+    auto loop = [&] {
+        for (int32_t t; (t = next.fetch_add(1)) < tasks;)
+            results[t] = fn(t);
+    };
+    const int32_t helpers = std::min(tasks, XVMakeThreadLimit()) - 1;
+    std::thread pool[8];
+    int32_t started = 0;
+    for (; started < helpers; ++started) {
         try {
-            thread_ = std::thread([this] { result_ = fn_(); });
+            pool[started] = std::thread(loop);
         } catch (const std::system_error &) {
-            result_ = fn_();
+            break;
         }
     }
-    int32_t Join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return result_;
-    }
-    ~Worker() { Join(); }
-
-private:
-    Fn fn_;
-    int32_t result_ = 0;
-    std::thread thread_;
-};
-
-int32_t FirstFailure(std::initializer_list<int32_t> results)
-{
-    for (int32_t r : results)
-        if (r < 0)
-            return r;
-    return 0;
+    loop();
+    for (int32_t i = 0; i < started; ++i)
+        pool[i].join();
+    return FirstFailure(results, tasks);
 }
 
 int32_t ConvertPart(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t part,
@@ -111,24 +119,35 @@ int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_D
             o.bNULL = (h->colour || h->white) ? in[i].bNULL : 1;
             h->numbers[size_t(i * perLine + k)] = in[i].bNULL ? counter : counter++;
         }
-    int32_t ky = 0, cm = 0, w = 0;
+    /* Plane groups are independent; the order gives the first failure. */
+    GroupFn groups[3];
+    int32_t count = 0;
+    if (h->white)
+        groups[count++] = XVBinarization_W;
     if (h->colour) {
-        auto runKY = [=] { return HalftoneGroup(h, XVBinarization_KY, in, out, lines, perLine); };
-        auto runCM = [=] { return HalftoneGroup(h, XVBinarization_CM, in, out, lines, perLine); };
-        Worker<decltype(runKY)> workerKY(runKY);
-        Worker<decltype(runCM)> workerCM(runCM);
-        if (h->white)
-            w = HalftoneGroup(h, XVBinarization_W, in, out, lines, perLine);
-        cm = workerCM.Join();
-        ky = workerKY.Join();
-    } else if (h->white) {
-        w = HalftoneGroup(h, XVBinarization_W, in, out, lines, perLine);
+        groups[count++] = XVBinarization_CM;
+        groups[count++] = XVBinarization_KY;
     }
+    const int32_t rc = RunTasks(count, [&](int32_t g) { return HalftoneGroup(h, groups[g], in, out, lines, perLine); });
     h->lineNo = counter;
-    return FirstFailure({w, cm, ky});
+    return rc;
 }
 
 } // namespace
+
+void XVMakeSetThreadLimit(int32_t threads)
+{
+    threadLimit.store(threads < 0 ? 0 : threads);
+}
+
+int32_t XVMakeThreadLimit(void)
+{
+    const int32_t set = threadLimit.load();
+    if (set > 0)
+        return set;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : int32_t(std::min(cores, 64u));
+}
 
 void XVMakeColourPart(int32_t lines, int32_t part, int32_t *first, int32_t *count)
 {
@@ -161,31 +180,8 @@ int32_t XVMake_N_BlockData_CMYK(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_
         if (!out[i].b16bit || !out[i].pp16bitData || out[i].iColorNum < h->planes ||
             out[i].iDataSize < h->startPixel + h->width)
             return XV_ERR_MAKE_BAND;
-    auto part = [=](int32_t index) { return ConvertPart(h, rgb, mask, firstLine, index, lines, out, cmykFlag); };
-    /* A part without lines needs no thread. */
-    auto run = [&](int32_t index) {
-        int32_t first, count;
-        XVMakeColourPart(lines, index, &first, &count);
-        return count > 0;
-    };
-    auto part2 = [=] { return part(2); };
-    auto part1 = [=] { return part(1); };
-    int32_t r0 = 0, r1 = 0, r2 = 0;
-    {
-        std::optional<Worker<decltype(part2)>> first;
-        std::optional<Worker<decltype(part1)>> second;
-        if (run(2))
-            first.emplace(part2);
-        if (run(1))
-            second.emplace(part1);
-        if (run(0))
-            r0 = part(0);
-        if (second)
-            r1 = second->Join();
-        if (first)
-            r2 = first->Join();
-    }
-    return FirstFailure({r0, r1, r2});
+    /* Each part has its own conversion state: one thread per part at a time. */
+    return RunTasks(3, [=](int32_t part) { return ConvertPart(h, rgb, mask, firstLine, part, lines, out, cmykFlag); });
 }
 
 int32_t XVMake_N_BlockData_Cut(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines)
