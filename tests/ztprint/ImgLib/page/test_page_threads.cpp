@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "PageJob.h"
 #include "XVMakeNLine.h"
+#include "XVSendCmd.h"
 #include "XVTransFile.h"
 #include "ZtSample.h"
 
@@ -78,6 +80,37 @@ std::vector<uint8_t> Stream(const Records &r, const std::vector<uint8_t> &px, in
     return page.sink.out;
 }
 
+/* The code of the record that holds byte `at`, in hex, for the failure message. */
+std::string RecordAt(const std::vector<uint8_t> &stream, size_t at)
+{
+    const ztstream::Stream s = ztstream::Read(stream);
+    for (const ztstream::Record &r : s.records)
+        if (at >= r.offset && at < r.offset + r.size) {
+            char text[40];
+            std::snprintf(text, sizeof text, "0x%02x at %zu", r.code, r.offset);
+            return text;
+        }
+    return "none";
+}
+
+/* The job id and the settings record's time are the clock's second, which
+ * a slow or loaded machine turns between two pages: `other` gets those of
+ * `reference`, so that only what the threads made is compared. */
+std::vector<uint8_t> WithClockOf(const std::vector<uint8_t> &reference, std::vector<uint8_t> other)
+{
+    const ztstream::Stream a = ztstream::Read(reference), b = ztstream::Read(other);
+    EXPECT_TRUE(a.ok()) << a.Problems();
+    EXPECT_TRUE(b.ok()) << b.Problems();
+    const ztstream::Record *sa = a.First(XVCMD_CODE_PRINT_SETTINGS), *sb = b.First(XVCMD_CODE_PRINT_SETTINGS);
+    if (!a.ok() || !b.ok() || !sa || !sb || !a.hasEnd || !b.hasEnd)
+        return other;
+    auto copy = [&](size_t from, size_t to) { std::memcpy(&other[to], &reference[from], 4); };
+    copy(a.leadZeros + 8, b.leadZeros + 8); /* job start */
+    copy(size_t(sa->payload - reference.data()) + 2, size_t(sb->payload - other.data()) + 2);
+    copy(a.endOffset + 8, b.endOffset + 8); /* job end */
+    return other;
+}
+
 struct ThreadLimitReset {
     ~ThreadLimitReset() { XVMakeSetThreadLimit(0); }
 };
@@ -101,16 +134,10 @@ TEST(PageThreads, SameStreamForEveryThreadCount)
         std::vector<uint8_t> one = Stream(r, px, 1);
         ASSERT_GT(one.size(), 1000u);
         for (int32_t threads : {2, 3, 8}) {
-            /* The job id is the clock's second: a pair made across the turn
-             * of a second is made again. */
-            std::vector<uint8_t> other = Stream(r, px, threads);
-            for (int attempt = 0; attempt < 5 && ztstream::Read(one).jobId != ztstream::Read(other).jobId; ++attempt) {
-                one = Stream(r, px, 1);
-                other = Stream(r, px, threads);
-            }
+            std::vector<uint8_t> other = WithClockOf(one, Stream(r, px, threads));
             const size_t at = std::mismatch(one.begin(), one.end(), other.begin(), other.end()).first - one.begin();
             EXPECT_TRUE(other == one) << job.name << ": " << threads << " threads, first difference at byte " << at
-                                      << " of " << one.size();
+                                      << " of " << one.size() << ", in record " << RecordAt(one, at);
         }
     }
 }
