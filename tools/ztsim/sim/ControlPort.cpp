@@ -167,6 +167,7 @@ void Simulator::HandleControlConnection(int fd) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     controlRequests_.push_back(request);
+    if (config_.onControlRequest) config_.onControlRequest(request);
     if (!controlFaults_.empty()) {
       fault = controlFaults_.front();
       controlFaults_.pop_front();

@@ -258,6 +258,7 @@ void Simulator::HandleConnection(int fd) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(job);
+    if (config_.onRequest) config_.onRequest(job);
     if (!faults_.empty()) {
       fault = faults_.front();
       faults_.pop_front();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -60,6 +61,10 @@ struct Config {
   int paddingModel = -1;
   PrinterState state;
   SnmpConfig snmp;
+  // Told of every request as it is recorded, before it is answered (under
+  // the simulator's lock, so calls never overlap).
+  std::function<void(const ReceivedJob&)> onRequest;
+  std::function<void(const ControlRequest&)> onControlRequest;
 };
 
 class Simulator {
