@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { fakeAddon, tempDir, printer, record, workedExample, readTrace, settle } = require('./helpers');
+const { fakeAddon, tempDir, printer, record, workedExample, readTrace, runChild, settle } = require('./helpers');
 
 const m = require(fakeAddon);
 m.setZtbidiDllOutputDir(path.join(tempDir(), 'lib'));
@@ -180,4 +180,33 @@ test('log records reach the callback of instances with debugLog only', async () 
   assert.strictEqual(records.length, 3);
   assert.deepStrictEqual(second.map((r) => r[4]), [
     `fetch_parts_log_ztq8 printer_name=${printer('G', { code: 9 })} specified_time=0 size=0 error=9 parts_log=None`]);
+});
+
+test('the log callback and onData do not keep node running; what they throw is uncaught', () => {
+  const dir = tempDir();
+  const logFile = file(workedExample);
+  const child = (callbacks) => runChild(`
+    const m = require(${JSON.stringify(fakeAddon)});
+    m.setZtbidiDllOutputDir(${JSON.stringify(dir)});
+    ${callbacks}
+    new m.Log(true, onData).fetchLog(${JSON.stringify(printer('W', { log: logFile }))})
+      .then((v) => setTimeout(() => console.log(JSON.stringify(v)), 100));
+  `);
+  // Both callbacks installed and called, then nothing holds the process: it ends by itself.
+  const quiet = child(`
+    m.setLogCallback((...r) => console.log('record', r[4]));
+    const onData = (err, name, chunk) => console.log('chunk', chunk.length);
+  `);
+  assert.strictEqual(quiet.status, 0, quiet.stderr);
+  assert.match(quiet.stdout, /^chunk 24$/m);
+  assert.match(quiet.stdout, /^record fetch_log printer_name=W/m);
+  assert.match(quiet.stdout, /^\[0,null\]$/m);
+  for (const callbacks of [
+    `m.setLogCallback(() => { throw new Error('thrown by the host'); }); const onData = null;`,
+    `const onData = () => { throw new Error('thrown by the host'); };`,
+  ]) {
+    const r = child(callbacks);
+    assert.notStrictEqual(r.status, 0, callbacks);
+    assert.match(r.stderr, /Error: thrown by the host/, callbacks);
+  }
 });

@@ -26,6 +26,8 @@ test('fetchLog reads the log packets of the printer into entries and the dump fi
   assert.deepStrictEqual(await new m.Log(false).fetchLog(p.name, dump), [0, [workedEntry]]);
   assert.deepStrictEqual(fs.readFileSync(dump), bytes);
   assert.deepStrictEqual(p.requests().filter((r) => r.port === 'job').map((r) => [r.job, r.command]), [[0, 35]]);
+  // A name that no print queue carries.
+  assert.deepStrictEqual(await new m.Log(false).fetchLog(`No queue ${process.pid}`), [1001, null]);
 
   // The last packet never comes: what arrived is kept, the code tells the log is not whole.
   const cut = await startPrinter({ state: { logPackets: [{ sequence: 0, data: hex(workedExample) }] } });

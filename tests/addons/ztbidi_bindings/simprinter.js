@@ -57,28 +57,34 @@ function freePort() {
   });
 }
 
+// The print system's programs run without the sanitizer runtime that the
+// test build preloads into node; a loaded machine may take its time.
+const plainEnv = Object.fromEntries(Object.entries(process.env).filter(([k]) => !/^(LD_PRELOAD|ASAN_|UBSAN_)/.test(k)));
+const harnessRun = (args) => promisify(execFile)('bash', [harness, ...args], { env: plainEnv, timeout: 180000 });
+
 async function startCups() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ztbidi-cups-'));
   fs.chmodSync(dir, 0o755);
   let lastError;
-  for (let attempt = 0; attempt < 5; ++attempt) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
     const port = await freePort();
     try {
-      await promisify(execFile)('bash', [harness, 'start', dir, String(port)], { timeout: 30000 });
+      await harnessRun(['start', dir, String(port)]);
     } catch (e) {
       lastError = e;
+      if (e.killed) break;
       continue;  // the port was taken meanwhile
     }
     const stop = `bash ${JSON.stringify(harness)} stop ${JSON.stringify(dir)}; rm -rf ${JSON.stringify(dir)}`;
-    process.on('exit', () => spawnSync('sh', ['-c', stop], { timeout: 15000 }));
+    process.on('exit', () => spawnSync('sh', ['-c', stop], { env: plainEnv, timeout: 15000 }));
     // Also when this process dies without its exit handlers (a crash, a kill).
     spawn('sh', ['-c', `while kill -0 ${process.pid} 2>/dev/null; do sleep 1; done; ${stop}`],
-      { detached: true, stdio: 'ignore' }).unref();
+      { env: plainEnv, detached: true, stdio: 'ignore' }).unref();
     process.env.CUPS_SERVER = `127.0.0.1:${port}`;
     return { dir, server: process.env.CUPS_SERVER };
   }
   fs.rmSync(dir, { recursive: true, force: true });
-  throw new Error(`private cupsd did not start: ${lastError && lastError.stderr}`);
+  throw new Error(`private cupsd did not start: ${lastError && (lastError.stderr || lastError.message)}`);
 }
 
 // Starts the simulator and waits for its ready line.
@@ -121,7 +127,7 @@ async function startPrinter({ model = 'Vantrel ZTQ510', state = {}, name } = {})
 
   const child = await startSimulator(['--address', address, '--state', stateFile, '--log', logFile, '--seconds', '900']);
   running.add(child);
-  await promisify(execFile)('bash', [harness, 'add', dir, queue, model, `socket://${address}`], { timeout: 30000 });
+  await harnessRun(['add', dir, queue, model, `socket://${address}`]);
 
   return {
     name: queue,
