@@ -1,5 +1,6 @@
-/* One band: checks, buffers grown to the tallest band so far, then the
- * stages (mask, preview, colour, choke, halftoning) and the line setters. */
+/* One band: checks, buffers grown to the tallest band so far, then the mask
+ * and the preview, and the line maker's overlapped steps feeding the line
+ * setters. */
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,29 @@ int32_t xvpage::Reserve(_IMG_PROCESS_PARAM *h, int32_t lines, bool rgba)
     return 0;
 }
 
+namespace {
+
+struct Emitter {
+    _IMG_PROCESS_PARAM *h;
+    int8_t whiteChannels;
+};
+
+/* Halftoned lines to every layer's line setter, in order. */
+int32_t Emit(void *ctx, _LINE_ORDERING_DATA *lines, int32_t count)
+{
+    const auto *e = static_cast<const Emitter *>(ctx);
+    int32_t rc = 0;
+    for (int32_t i = 0; i < count && rc >= 0; ++i) {
+        if (lines[i].bInvalid)
+            continue;
+        for (int32_t l = 0; l < e->h->layerCount && rc >= 0; ++l)
+            rc = XVSet_N_LineData(e->h->setters[l], &lines[i], e->whiteChannels);
+    }
+    return rc < 0 ? rc : 0;
+}
+
+} // namespace
+
 int32_t xvpage::ProcessBand(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t n, int32_t firstLine,
                             int8_t whiteChannels, int8_t cmykFlag)
 {
@@ -88,22 +112,11 @@ int32_t xvpage::ProcessBand(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const uint8_t *
         mask = h->mask;
     }
     rc = XVMakePreview(h->preview, rgb, mask, firstLine, n);
-    if (rc >= 0)
-        rc = XVMake_N_BlockData_CMYK(h->maker, rgb, mask, firstLine, n, h->colour, cmykFlag);
-    if (rc >= 0)
-        rc = XVMake_N_BlockData_Cut(h->maker, h->colour, h->choked, n);
-    const bool dbl = h->oi.iResolutionV == 3;
-    if (rc >= 0)
-        rc = dbl ? XVMake_N_BlockData_Bin_DBL(h->maker, h->choked, h->halftoned, n)
-                 : XVMake_N_BlockData_Bin(h->maker, h->choked, h->halftoned, n);
-    const int32_t outLines = dbl ? 2 * n : n;
-    for (int32_t i = 0; i < outLines && rc >= 0; ++i) {
-        if (h->halftoned[i].bInvalid)
-            continue;
-        for (int32_t l = 0; l < h->layerCount && rc >= 0; ++l)
-            rc = XVSet_N_LineData(h->setters[l], &h->halftoned[i], whiteChannels);
-    }
-    return rc < 0 ? rc : 0;
+    if (rc < 0)
+        return rc;
+    Emitter e{h, whiteChannels};
+    return XVMake_N_Band(h->maker, rgb, mask, firstLine, n, h->colour, h->choked, h->halftoned,
+                         int8_t(h->oi.iResolutionV == 3), cmykFlag, Emit, &e);
 }
 
 int32_t XVImgProcess(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const BAND_INFO *band, int32_t firstLine,

@@ -3,6 +3,8 @@
  * and groups spread over up to the thread limit's threads. The workers
  * write disjoint lines (colour) or disjoint planes (halftoning) and take no
  * locks; every thread is joined before the call returns. */
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -60,37 +62,7 @@ int32_t ConvertPart(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int
 {
     int32_t first, count;
     XVMakeColourPart(lines, part, &first, &count);
-    for (int32_t i = first; i < first + count; ++i) {
-        uint8_t *line = rgb + size_t(3) * size_t(h->width) * size_t(i);
-        const uint8_t *maskLine = mask ? mask + size_t(h->width) * size_t(i) : nullptr;
-        int32_t rc = XVSetRGBData_ForTransColor(h->colourMatch, line, part);
-        if (rc < 0)
-            return rc;
-        if (h->grey)
-            ToGrey(line, h->width);
-        out[i].bNULL = 0;
-        rc = XV_RGB8toCMYK16(h->convert, line, maskLine, h->width, &out[i], h->startPixel, firstLine + i, cmykFlag,
-                             h->colourMatch, part);
-        if (rc < 0)
-            return rc;
-    }
-    return 0;
-}
-
-using GroupFn = int32_t (*)(_BINARIZATION_PARAM *, _LINE_ORDERING_DATA *, _LINE_ORDERING_DATA *, int32_t);
-
-/* One plane group over the band; the flags and numbers are already set. */
-int32_t HalftoneGroup(_MAKE_NLINE_PARAM *h, GroupFn fn, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
-                      int32_t lines, int32_t perLine)
-{
-    for (int32_t i = 0; i < lines; ++i)
-        for (int32_t k = 0; k < perLine; ++k) {
-            const int32_t o = i * perLine + k;
-            const int32_t rc = fn(h->bin, &in[i], &out[o], h->numbers[size_t(o)]);
-            if (rc < 0)
-                return rc;
-        }
-    return 0;
+    return ConvertLines(h, rgb, mask, firstLine, first, count, out, cmykFlag, part);
 }
 
 int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines,
@@ -110,6 +82,55 @@ int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_D
     }
     /* Every group would copy the same flags and count the same lines: the
      * caller does it once for all before the workers start. */
+    NumberLines(h, in, out, lines, perLine, h->numbers.data());
+    GroupFn groups[3];
+    const int32_t count = Groups(h, groups);
+    return RunTasks(count,
+                    [&](int32_t g) { return HalftoneGroup(h, groups[g], in, out, lines, perLine, h->numbers.data()); });
+}
+
+} // namespace
+
+int32_t xvmake::ConvertLines(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t first,
+                             int32_t count, _LINE_ORDERING_DATA *out, int8_t cmykFlag, int32_t part)
+{
+    for (int32_t i = first; i < first + count; ++i) {
+        if (!rgb) {
+            out[i].bNULL = 1;
+            continue;
+        }
+        uint8_t *line = rgb + size_t(3) * size_t(h->width) * size_t(i);
+        const uint8_t *maskLine = mask ? mask + size_t(h->width) * size_t(i) : nullptr;
+        int32_t rc = XVSetRGBData_ForTransColor(h->colourMatch, line, part);
+        if (rc < 0)
+            return rc;
+        if (h->grey)
+            ToGrey(line, h->width);
+        out[i].bNULL = 0;
+        rc = XV_RGB8toCMYK16(h->convert, line, maskLine, h->width, &out[i], h->startPixel, firstLine + i, cmykFlag,
+                             h->colourMatch, part);
+        if (rc < 0)
+            return rc;
+    }
+    return 0;
+}
+
+int32_t xvmake::HalftoneGroup(_MAKE_NLINE_PARAM *h, GroupFn fn, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
+                              int32_t lines, int32_t perLine, const int32_t *numbers)
+{
+    for (int32_t i = 0; i < lines; ++i)
+        for (int32_t k = 0; k < perLine; ++k) {
+            const int32_t o = i * perLine + k;
+            const int32_t rc = fn(h->bin, &in[i], &out[o], numbers[o]);
+            if (rc < 0)
+                return rc;
+        }
+    return 0;
+}
+
+void xvmake::NumberLines(_MAKE_NLINE_PARAM *h, const _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines,
+                         int32_t perLine, int32_t *numbers)
+{
     int32_t counter = h->lineNo;
     for (int32_t i = 0; i < lines; ++i)
         for (int32_t k = 0; k < perLine; ++k) {
@@ -117,10 +138,14 @@ int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_D
             o.bInvalid = in[i].bInvalid;
             /* A page that prints no plane group has nothing to print. */
             o.bNULL = (h->colour || h->white) ? in[i].bNULL : 1;
-            h->numbers[size_t(i * perLine + k)] = in[i].bNULL ? counter : counter++;
+            numbers[i * perLine + k] = in[i].bNULL ? counter : counter++;
         }
+    h->lineNo = counter;
+}
+
+int32_t xvmake::Groups(const _MAKE_NLINE_PARAM *h, GroupFn groups[3])
+{
     /* Plane groups are independent; the order gives the first failure. */
-    GroupFn groups[3];
     int32_t count = 0;
     if (h->white)
         groups[count++] = XVBinarization_W;
@@ -128,12 +153,8 @@ int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_D
         groups[count++] = XVBinarization_CM;
         groups[count++] = XVBinarization_KY;
     }
-    const int32_t rc = RunTasks(count, [&](int32_t g) { return HalftoneGroup(h, groups[g], in, out, lines, perLine); });
-    h->lineNo = counter;
-    return rc;
+    return count;
 }
-
-} // namespace
 
 void XVMakeSetThreadLimit(int32_t threads)
 {
@@ -145,8 +166,13 @@ int32_t XVMakeThreadLimit(void)
     const int32_t set = threadLimit.load();
     if (set > 0)
         return set;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : int32_t(std::min(cores, 64u));
+    /* The cores this process may run on: a process kept on one core runs
+     * the steps on the caller alone instead of switching between threads. */
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return std::min(CPU_COUNT(&cores), 64);
+    const unsigned count = std::thread::hardware_concurrency();
+    return count == 0 ? 1 : int32_t(std::min(count, 64u));
 }
 
 void XVMakeColourPart(int32_t lines, int32_t part, int32_t *first, int32_t *count)

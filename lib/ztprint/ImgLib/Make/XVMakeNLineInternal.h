@@ -50,6 +50,23 @@ inline int32_t Advance(int32_t index, int32_t lines)
     return index >= lines ? 0 : index;
 }
 
+using GroupFn = int32_t (*)(_BINARIZATION_PARAM *, _LINE_ORDERING_DATA *, _LINE_ORDERING_DATA *, int32_t);
+
+/* Converts lines first .. first + count - 1 of a band with the conversion
+ * state of `part` (0 to 2, one thread per part at a time); rgb null marks
+ * them blank. */
+int32_t ConvertLines(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t first,
+                     int32_t count, _LINE_ORDERING_DATA *out, int8_t cmykFlag, int32_t part);
+/* Halftoning of the choked lines `in` into `out`: the flags and line numbers
+ * of the output lines, once for all groups and in line order, then each
+ * plane group over the lines (groups are independent of one another). */
+void NumberLines(_MAKE_NLINE_PARAM *h, const _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines,
+                 int32_t perLine, int32_t *numbers);
+int32_t HalftoneGroup(_MAKE_NLINE_PARAM *h, GroupFn fn, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out,
+                      int32_t lines, int32_t perLine, const int32_t *numbers);
+/* The groups the page prints, white first; their count. */
+int32_t Groups(const _MAKE_NLINE_PARAM *h, GroupFn groups[3]);
+
 /* White-only printing prints grey: (3R + 6G + B) / 10 into all three. */
 void ToGrey(uint8_t *rgb, int32_t width);
 

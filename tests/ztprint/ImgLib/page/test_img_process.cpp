@@ -316,13 +316,15 @@ TEST(ImgProcess, FailedBandLeavesNoJobEnd)
         {"negative height", 32, -1, 0, false, XV_ERR_PAGE_BAND},
         {"negative first line", 32, 4, -4, false, XV_ERR_PAGE_BAND},
         {"output refuses a raster record", 32, 4, 0, true, 0},
+        /* Many chunks of lines in flight when the writer fails. */
+        {"output refuses a raster record, tall band", 32, 200, 0, true, 0},
     };
     for (auto &c : cases) {
         Page page(MakeRecords(), 32);
         ASSERT_TRUE(page.ok());
         if (c.refuseRaster)
             page.sink.RefuseCode(XVCMD_CODE_LINE_NUMBER);
-        auto px = Quarters(32, 4);
+        auto px = Quarters(32, std::max(c.lines, 4));
         const BAND_INFO b = Band(c.bandWidth, c.lines);
         const int32_t rc = XVImgProcess(page.h, px.data(), &b, c.firstLine, 0, 0);
         if (c.code)
