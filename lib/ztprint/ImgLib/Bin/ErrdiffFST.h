@@ -227,6 +227,34 @@ template <class Kernel> void WriteWhite(ErrdiffFSTHandle *h, uint16_t **src, uin
     RunKernel<Kernel>(*h, r, src[4], dst[4], width, j0, WhiteForward(r), h->hr != 0);
 }
 
+// A group's planes on separate threads: the start indices of one line,
+// drawn as WriteColour (colour planes first..end-1) or WriteWhite (end 5)
+// draws them, then each plane with its start. Gives the writers' dots.
+template <class Kernel> int32_t DrawStarts(ErrdiffFSTHandle *h, int first, int end, int gen, int32_t *starts)
+{
+    if (!h)
+        return 0;
+    if (first == 4) {
+        if (h->planes < 5 || !h->rec[4].buffer)
+            return 0;
+        starts[0] = StartIndex(StepGenerator(Statics<Kernel>::holdrand[2]));
+        return 1;
+    }
+    int32_t n = 0;
+    for (int p = first; p < end && p < h->planes; ++p)
+        starts[n++] = StartIndex(StepGenerator(Statics<Kernel>::holdrand[gen]));
+    return n;
+}
+
+template <class Kernel>
+void WritePlane(ErrdiffFSTHandle *h, uint16_t *src, uint8_t *dst, int32_t width, int plane, int32_t j0)
+{
+    if (!h || plane >= h->planes || !h->rec[plane].buffer)
+        return;
+    errdiff_f_st_tag &r = h->rec[plane];
+    RunKernel<Kernel>(*h, r, src, dst, width, j0, plane == 4 ? WhiteForward(r) : ColourForward(r), h->hr != 0);
+}
+
 // Every plane on one thread, each from the start of the sequence.
 template <class Kernel> void WriteAll(ErrdiffFSTHandle *h, uint16_t **src, uint8_t **dst, int32_t width)
 {

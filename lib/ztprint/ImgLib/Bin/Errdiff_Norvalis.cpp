@@ -96,3 +96,13 @@ void WriteErrdiff_From2_Norvalis_In16bit(void *handle, uint16_t **src, uint32_t 
 {
     WriteIn16bit<NorvalisKernel>(H(handle), src, dst, width, stride, lines);
 }
+
+int32_t DrawErrdiff_Norvalis_Starts(void *handle, int32_t first, int32_t end, int32_t gen, int32_t *starts)
+{
+    return DrawStarts<NorvalisKernel>(H(handle), first, end, gen, starts);
+}
+
+void WriteErrdiff_Norvalis_Plane(void *handle, uint16_t *src, uint8_t *dst, int32_t width, int32_t plane, int32_t start)
+{
+    WritePlane<NorvalisKernel>(H(handle), src, dst, width, plane, start);
+}

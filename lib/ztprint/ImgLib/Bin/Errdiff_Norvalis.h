@@ -40,6 +40,12 @@ ZT_END_C
 /* Resets planes first..end-1 only, so that one plane group can start afresh
  * while another group is still halftoning. */
 void ResetErrdiff_Norvalis_Planes(void *handle, int32_t first, int32_t end);
+/* A plane group's planes on separate threads: the start indices of one
+ * line of planes first..end-1 (gen as the group's writer), their count; then
+ * each plane with its start, which gives the group writer's dots. */
+int32_t DrawErrdiff_Norvalis_Starts(void *handle, int32_t first, int32_t end, int32_t gen, int32_t *starts);
+void WriteErrdiff_Norvalis_Plane(void *handle, uint16_t *src, uint8_t *dst, int32_t width, int32_t plane,
+                                 int32_t start);
 #endif
 
 #endif

@@ -132,6 +132,8 @@ void ResetMethod(_BINARIZATION_PARAM &b)
     }
     for (uint8_t &done : b.resetDone)
         done = 1;
+    for (uint8_t &done : b.planeResetDone)
+        done = 1;
 }
 
 bool AllResetDone(const _BINARIZATION_PARAM &b)
@@ -293,6 +295,8 @@ _BINARIZATION_PARAM *OpenXVBinarizationParam(BINARIZATION_TYPE type, RESOLUTION 
     }
     for (uint8_t &done : b->resetDone)
         done = 1;
+    for (uint8_t &done : b->planeResetDone)
+        done = 1;
     // The direct quantiser's handle is its high-resolution flag, so 0 is valid there.
     const bool failed = b->method == reinterpret_cast<void *>(intptr_t(-1)) ||
                         (b->method == nullptr && t != XV_BINARIZATION_CASE_KQ13V4);
@@ -383,6 +387,8 @@ int32_t XVBinarization(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_OR
     SetBlank(out, false);
     for (uint8_t &done : b->resetDone)
         done = 0;
+    for (uint8_t &done : b->planeResetDone)
+        done = 0;
     return rc;
 }
 
@@ -408,5 +414,75 @@ int32_t XVFirstFailure(const int32_t *results, int32_t count)
     for (int32_t i = 0; results && i < count; ++i)
         if (results[i] < 0)
             return results[i];
+    return 0;
+}
+
+namespace {
+
+bool SplitsPlanes(int32_t type)
+{
+    return type == XV_BINARIZATION_VARIABLE || type == XV_BINARIZATION_NORVALIS;
+}
+
+// First plane, end plane and generator of each group's writer.
+constexpr int32_t kGroupFirst[kGroups] = {0, 2, 4}, kGroupEnd[kGroups] = {2, 4, 5}, kGroupGen[kGroups] = {0, 1, 2};
+
+} // namespace
+
+int32_t XVBinarizationGroupPlanes(const _BINARIZATION_PARAM *b, int32_t group)
+{
+    if (!IsHandle(b) || group < 0 || group >= kGroups || !SplitsPlanes(b->type))
+        return 0;
+    return kGroupEnd[group] - kGroupFirst[group];
+}
+
+int32_t XVBinarization_Starts(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t group,
+                              int32_t *starts)
+{
+    if (XVBinarizationGroupPlanes(b, group) == 0 || !starts)
+        return XV_ERR_BIN_TYPE;
+    const Group g = Group(group);
+    if (int32_t rc = CheckEntries(in, out, g == kW ? 5 : 4))
+        return rc;
+    starts[0] = starts[1] = -1; // a plane the writer would not draw for is not written
+    if (in->bNULL) {
+        SetBlank(out, true);
+        b->resetDone[g] = 1; // the planes restart on their own threads
+        return 0;
+    }
+    if (int32_t rc = CheckSizes(*b, in, out, {g}))
+        return rc;
+    (b->type == XV_BINARIZATION_VARIABLE ? DrawErrdiff_Variable_Starts : DrawErrdiff_Norvalis_Starts)(
+        b->method, kGroupFirst[g], kGroupEnd[g], kGroupGen[g], starts);
+    SetBlank(out, false);
+    b->resetDone[g] = 0;
+    return 0;
+}
+
+int32_t XVBinarization_Plane(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t group,
+                             int32_t index, const int32_t *starts)
+{
+    const int32_t planes = XVBinarizationGroupPlanes(b, group);
+    if (planes == 0 || index < 0 || index >= planes || !starts)
+        return XV_ERR_BIN_TYPE;
+    const Group g = Group(group);
+    if (int32_t rc = CheckEntries(in, out, g == kW ? 5 : 4))
+        return rc;
+    if (!in->bNULL)
+        if (int32_t rc = CheckSizes(*b, in, out, {g}))
+            return rc;
+    const int32_t plane = kGroupFirst[group] + index;
+    const bool variable = b->type == XV_BINARIZATION_VARIABLE;
+    if (in->bNULL) {
+        if (!b->planeResetDone[plane]) {
+            (variable ? ResetErrdiff_Variable_Planes : ResetErrdiff_Norvalis_Planes)(b->method, plane, plane + 1);
+            b->planeResetDone[plane] = 1;
+        }
+        return 0;
+    }
+    if (starts[index] >= 0)
+        (variable ? WriteErrdiff_Variable_Plane : WriteErrdiff_Norvalis_Plane)(
+            b->method, in->pp16bitData[plane], out->ppByteData[plane], in->iDataSize, plane, starts[index]);
+    b->planeResetDone[plane] = 0;
     return 0;
 }

@@ -59,6 +59,19 @@ ZT_END_C
 ZT_EXPORT int32_t XVResetBinarizationParam(void *handle);
 /* Restarts the method; -145 for null. */
 ZT_EXPORT int32_t XVResetBinarizationParam(_BINARIZATION_PARAM *param);
+
+/* A plane group (0 KY, 1 CM, 2 W) halftoned a plane a thread: the number of
+ * planes the method splits the group into, 0 when it halftones the group
+ * as a whole (use XVBinarization_KY, _CM, _W). Per line, in line order,
+ * XVBinarization_Starts checks the line, sets its blank flag and draws the
+ * planes' start indices (starts holds 2); then XVBinarization_Plane does
+ * plane `index` of the group with its start, each plane in line order and
+ * on any thread. The dots are those of the group entry. */
+int32_t XVBinarizationGroupPlanes(const _BINARIZATION_PARAM *b, int32_t group);
+int32_t XVBinarization_Starts(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t group,
+                              int32_t *starts);
+int32_t XVBinarization_Plane(_BINARIZATION_PARAM *b, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t group,
+                             int32_t index, const int32_t *starts);
 #endif
 
 #endif

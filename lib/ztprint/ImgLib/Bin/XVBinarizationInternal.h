@@ -17,6 +17,7 @@ struct _BINARIZATION_PARAM {
     int32_t type;
     void *method; // for the direct quantiser its high-resolution flag
     uint8_t resetDone[xvbin::kGroups];
+    uint8_t planeResetDone[5]; // of the plane entries, one flag a plane
     uint8_t colourPresent;
     uint8_t whitePresent;
     _LINE_ORDERING_DATA *in; // line of the all-planes entry

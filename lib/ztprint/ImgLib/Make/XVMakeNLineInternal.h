@@ -33,6 +33,7 @@ struct _MAKE_NLINE_PARAM {
     uint8_t colour = 0;
     uint8_t white = 0;
     std::vector<int32_t> numbers; /* line number of each line of a band, reused */
+    std::vector<int32_t> starts;  /* halftoning start indices of a band's lines, reused */
 };
 
 namespace xvmake {

@@ -1,9 +1,10 @@
 /* A whole band with its steps overlapped. The band goes in chunks of a few
  * lines through conversion (up to three chunks at once, each with its own
- * conversion part), the choke window, each halftoning group, and the
- * caller's line writer. A step that carries state from line to line (the
- * window, each group, the writer) takes its chunks one after another and in
- * order, so every line is made as the band steps one after another make it;
+ * conversion part), the choke window, halftoning in lanes (a plane group, or
+ * one plane of a group for the methods that split them, the planes' start
+ * indices drawn in line order with the window), and the caller's line
+ * writer. A step that carries state from line to line (the window, each
+ * lane, the writer) takes its chunks one after another and in order, so every line is made as the band steps one after another make it;
  * the steps of different chunks run side by side on up to the thread
  * limit's threads, the caller included. Every thread is joined before the
  * call returns. */
@@ -25,15 +26,23 @@ namespace {
  * between steps, and a step's turn is long against the lock around it. */
 constexpr int32_t kChunkLines = 8;
 constexpr int32_t kParts = 3;
-/* Three conversions, the window, three groups and the writer. */
-constexpr int32_t kMostThreads = 8;
+constexpr int32_t kLanes = 5; /* a lane per plane at most */
+/* Three conversions, the window, the lanes and the writer. */
+constexpr int32_t kMostThreads = 10;
 
-enum class Step { None, Convert, Cut, Group, Emit };
+enum class Step { None, Convert, Cut, Lane, Emit };
+
+/* A whole plane group (fn), or plane `index` of group `group`. */
+struct Lane {
+    GroupFn fn = nullptr;
+    int32_t group = 0;
+    int32_t index = 0;
+};
 
 struct Task {
     Step step = Step::None;
     int32_t chunk = 0;
-    int32_t index = 0; /* conversion part or group */
+    int32_t index = 0; /* conversion part or lane */
 };
 
 class BandRun {
@@ -46,8 +55,9 @@ public:
     _LINE_ORDERING_DATA *colour, *choked, *halftoned;
     XVMakeEmit emit;
     void *ctx;
-    GroupFn groups[3];
-    int32_t groupCount = 0;
+    Lane lanes[kLanes];
+    int32_t laneCount = 0;
+    uint8_t split[3] = {}; /* groups halftoned a plane a lane */
     int32_t chunks = 0;
 
     /* Runs tasks until the band is done or a step failed. */
@@ -86,10 +96,28 @@ private:
     std::vector<uint8_t> converted_;
     int32_t cut_ = 0;
     bool cutBusy_ = false;
-    int32_t grouped_[3] = {};
-    bool groupBusy_[3] = {};
+    int32_t laned_[kLanes] = {};
+    bool laneBusy_[kLanes] = {};
     int32_t emitted_ = 0;
     bool emitBusy_ = false;
+
+    int32_t *Starts(int32_t o, int32_t g) { return h->starts.data() + (size_t(o) * 3 + size_t(g)) * 2; }
+
+    int32_t RunLane(const Lane &lane, int32_t first, int32_t count)
+    {
+        if (lane.fn)
+            return HalftoneGroup(h, lane.fn, choked + first, halftoned + first * perLine, count, perLine,
+                                 h->numbers.data() + first * perLine);
+        for (int32_t i = first; i < first + count; ++i)
+            for (int32_t k = 0; k < perLine; ++k) {
+                const int32_t o = i * perLine + k;
+                const int32_t rc = XVBinarization_Plane(h->bin, &choked[i], &halftoned[o], lane.group, lane.index,
+                                                        Starts(o, lane.group));
+                if (rc < 0)
+                    return rc;
+            }
+        return 0;
+    }
 
     int32_t First(int32_t chunk) const { return chunk * kChunkLines; }
     int32_t Count(int32_t chunk) const { return std::min(kChunkLines, lines - First(chunk)); }
@@ -101,8 +129,8 @@ private:
         Task t;
         if (!emitBusy_ && emitted_ < chunks) {
             bool ready = cut_ > emitted_;
-            for (int32_t g = 0; g < groupCount; ++g)
-                ready = ready && grouped_[g] > emitted_;
+            for (int32_t l = 0; l < laneCount; ++l)
+                ready = ready && laned_[l] > emitted_;
             if (ready) {
                 emitBusy_ = true;
                 t.step = Step::Emit;
@@ -110,12 +138,12 @@ private:
                 return t;
             }
         }
-        for (int32_t g = 0; g < groupCount; ++g)
-            if (!groupBusy_[g] && grouped_[g] < cut_) {
-                groupBusy_[g] = true;
-                t.step = Step::Group;
-                t.chunk = grouped_[g];
-                t.index = g;
+        for (int32_t l = 0; l < laneCount; ++l)
+            if (!laneBusy_[l] && laned_[l] < cut_) {
+                laneBusy_[l] = true;
+                t.step = Step::Lane;
+                t.chunk = laned_[l];
+                t.index = l;
                 return t;
             }
         if (!cutBusy_ && cut_ < chunks && converted_[size_t(cut_)]) {
@@ -150,9 +178,9 @@ private:
             cutBusy_ = false;
             ++cut_;
             break;
-        case Step::Group:
-            groupBusy_[t.index] = false;
-            ++grouped_[t.index];
+        case Step::Lane:
+            laneBusy_[t.index] = false;
+            ++laned_[t.index];
             break;
         case Step::Emit:
             emitBusy_ = false;
@@ -171,14 +199,17 @@ private:
         case Step::Convert:
             return ConvertLines(h, rgb, mask, firstLine, first, count, colour, cmykFlag, t.index);
         case Step::Cut: {
-            const int32_t rc = XVMake_N_BlockData_Cut(h, colour + first, choked + first, count);
-            if (rc >= 0)
-                NumberLines(h, choked + first, halftoned + out, count, perLine, h->numbers.data() + out);
+            int32_t rc = XVMake_N_BlockData_Cut(h, colour + first, choked + first, count);
+            if (rc < 0)
+                return rc;
+            NumberLines(h, choked + first, halftoned + out, count, perLine, h->numbers.data() + out);
+            for (int32_t g = 0; g < 3; ++g)
+                for (int32_t o = out; split[g] && o < out + outCount && rc >= 0; ++o)
+                    rc = XVBinarization_Starts(h->bin, &choked[o / perLine], &halftoned[o], g, Starts(o, g));
             return rc;
         }
-        case Step::Group:
-            return HalftoneGroup(h, groups[t.index], choked + first, halftoned + out, count, perLine,
-                                 h->numbers.data() + out);
+        case Step::Lane:
+            return RunLane(lanes[t.index], first, count);
         case Step::Emit:
             return emit(ctx, halftoned + out, outCount);
         case Step::None:
@@ -217,12 +248,22 @@ int32_t XVMake_N_Band(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, i
     run.halftoned = halftoned;
     run.emit = emit;
     run.ctx = ctx;
-    run.groupCount = Groups(h, run.groups);
+    GroupFn groups[3];
+    const int32_t groupCount = Groups(h, groups);
+    for (int32_t n = 0; n < groupCount; ++n) {
+        const int32_t g = groups[n] == XVBinarization_W ? 2 : groups[n] == XVBinarization_CM ? 1 : 0;
+        const int32_t planes = XVBinarizationGroupPlanes(h->bin, g);
+        run.split[g] = planes > 0;
+        for (int32_t index = 0; index < std::max(planes, 1); ++index)
+            run.lanes[run.laneCount++] = Lane{planes > 0 ? nullptr : groups[n], g, index};
+    }
     run.chunks = (lines + kChunkLines - 1) / kChunkLines;
     const size_t outLines = size_t(lines) * size_t(run.perLine);
     try {
         if (h->numbers.size() < outLines)
             h->numbers.resize(outLines);
+        if (h->starts.size() < outLines * 6)
+            h->starts.resize(outLines * 6);
         run.Prepare();
     } catch (const std::bad_alloc &) {
         return XV_ERR_MAKE_WINDOW;

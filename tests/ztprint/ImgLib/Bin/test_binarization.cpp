@@ -55,7 +55,7 @@ struct Lines {
 
 _BINARIZATION_PARAM *const kMinusOne = reinterpret_cast<_BINARIZATION_PARAM *>(intptr_t(-1));
 
-}  // namespace
+} // namespace
 
 TEST(Binarization, OpensEveryTypeAndRefusesOthers)
 {
@@ -250,6 +250,66 @@ TEST(Binarization, GroupsRunAtOnceOnOneHandle)
                     results[run].emplace_back(l.out[line].ppByteData[p], l.out[line].ppByteData[p] + 75);
         }
         EXPECT_EQ(results[0], results[1]) << "type " << type;
+    }
+}
+
+TEST(Binarization, PlaneEntriesEqualGroupEntries)
+{
+    // A group's planes on their own threads, starts drawn in line order
+    // first, give the group entries' dots, blank lines and restarts included.
+    const int width = 300, lines = 40, bytes = 75;
+    for (int type : {1, 6})
+        for (int res : {0, 3}) {
+            std::vector<std::vector<uint8_t>> results[2];
+            for (int run = 0; run < 2; ++run) {
+                Page page(type, res, width);
+                ASSERT_NE(page.h, kMinusOne);
+                Lines l(lines, width, bytes);
+                for (int line = 0; line < lines; ++line) {
+                    if (line % 13 == 11 || line % 13 == 12)
+                        l.in[line].bNULL = 1;
+                    else
+                        for (int p = 0; p < 5; ++p)
+                            for (int i = 0; i < width; ++i)
+                                l.in[line].pp16bitData[p][i] = uint16_t((i * 37 + line * 911 + p * 5003) % 65281);
+                }
+                if (run == 0) {
+                    for (int line = 0; line < lines; ++line) {
+                        ASSERT_EQ(XVBinarization_KY(page.h, &l.in[line], &l.out[line], line), 0);
+                        ASSERT_EQ(XVBinarization_CM(page.h, &l.in[line], &l.out[line], line), 0);
+                        ASSERT_EQ(XVBinarization_W(page.h, &l.in[line], &l.out[line], line), 0);
+                    }
+                } else {
+                    std::vector<int32_t> starts(size_t(lines) * 6);
+                    for (int line = 0; line < lines; ++line)
+                        for (int g = 0; g < 3; ++g)
+                            ASSERT_EQ(
+                                XVBinarization_Starts(page.h, &l.in[line], &l.out[line], g, &starts[line * 6 + g * 2]),
+                                0);
+                    std::vector<std::thread> planes;
+                    int32_t rc[5] = {};
+                    for (int g = 0; g < 3; ++g)
+                        for (int index = 0; index < XVBinarizationGroupPlanes(page.h, g); ++index)
+                            planes.emplace_back([&, g, index] {
+                                for (int line = 0; line < lines && rc[g * 2 + index] == 0; ++line)
+                                    rc[g * 2 + index] = XVBinarization_Plane(page.h, &l.in[line], &l.out[line], g,
+                                                                             index, &starts[line * 6 + g * 2]);
+                            });
+                    for (auto &t : planes)
+                        t.join();
+                    EXPECT_EQ(planes.size(), 5u);
+                    EXPECT_EQ(XVFirstFailure(rc, 5), 0);
+                }
+                for (int line = 0; line < lines; ++line)
+                    for (int p = 0; p < 5; ++p)
+                        results[run].emplace_back(l.out[line].ppByteData[p], l.out[line].ppByteData[p] + bytes);
+            }
+            EXPECT_EQ(results[0], results[1]) << "type " << type << " resolution " << res;
+        }
+    // The other methods halftone a group as a whole.
+    for (int type : {0, 2, 3, 4, 5}) {
+        Page page(type);
+        EXPECT_EQ(XVBinarizationGroupPlanes(page.h, 0), 0) << "type " << type;
     }
 }
 
