@@ -1,6 +1,7 @@
 // The communication addon's reading of printer logs: raw bytes of a fetch
 // cut into records and decoded, the entries grouped into upload batches, and
-// the parts log's summary text read. Input: one byte of mode (bit 0: parts
+// the parts log's summary text read (written back compactly, its fields in
+// the log line). Input: one byte of mode (bit 0: parts
 // log, bit 1: the rest is a summary text), four bytes of batch limit, then
 // the bytes.
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "LogBatches.h"
 #include "LogRecords.h"
@@ -27,8 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size -= 5;
     if (mode & 2) {
         PartsLogSummary summary = read_parts_log_summary(std::string(reinterpret_cast<const char *>(data), size));
+        // The text handed on is JSON written back compactly: reading it once
+        // more gives it unchanged.
+        if (summary.parsed) {
+            const nlohmann::json again = nlohmann::json::parse(summary.compact, nullptr, false);
+            if (again.is_discarded() || again.dump() != summary.compact) {
+                std::abort();
+            }
+        } else if (!summary.compact.empty() || summary.info) {
+            std::abort();
+        }
         if (summary.info) {
-            debug_text(*summary.info);
+            const std::string text = debug_text(*summary.info);
+            for (const std::string *f :
+                 {&summary.info->log_size, &summary.info->digits_18_code, &summary.info->serial_number}) {
+                if (text.find(debug_quote(*f)) == std::string::npos) {
+                    std::abort(); // a field missing from the log line
+                }
+            }
         }
         return 0;
     }

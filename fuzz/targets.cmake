@@ -28,6 +28,10 @@ set(libs_fuzz_print_file_tools ztxvp)
 set(libs_fuzz_image_readers zttransparency_core)
 set(libs_fuzz_chromstrip chromstrip_core)
 set(libs_fuzz_print_api_images ztapiimage)
+set(libs_fuzz_bidi_c_results ztbidi)
+set(libs_fuzz_filter_options ztfilter)
+# Definitions a target needs (files it reads beside its input).
+set(defs_fuzz_filter_options ZT_FILTER_PPD="${PROJECT_SOURCE_DIR}/filter/ZTQ510.ppd")
 
 function(zt_fuzz_libs name out)
   if(DEFINED libs_${name})

@@ -1,7 +1,8 @@
 // ztfuzzseeds CORPUS_FOLDER: writes seed inputs for the fuzz targets that
 // read what printers send (SNMP answers, USB device ids, status records, reply
-// jobs), for the print-file copy, trans files, option records and the
-// addon's printer-log reader, into
+// jobs), for the print-file copy, trans files, option records, the
+// addon's printer-log reader, the spool band file, the C interface's
+// calls (BidiSeeds.cpp) and the filter's options (FilterSeeds.cpp), into
 // CORPUS_FOLDER/<target>/.
 #include <sys/stat.h>
 
@@ -23,6 +24,8 @@
 using ztsim::Bytes;
 
 bool ImageSeeds(const std::string &root);
+bool BidiSeeds(const std::string &root);
+bool FilterSeeds(const std::string &root);
 
 namespace {
 
@@ -422,6 +425,19 @@ bool PipelineFileSeeds()
         seed.insert(seed.end(), files[t.file].begin(), files[t.file].end());
         ok = Write("fuzz_print_file_tools", t.name, seed) && ok;
     }
+    // Two files of their own (tool byte bit 4): the white file, then the colour file.
+    struct Pair {
+        const char *name;
+        uint8_t tool, param;
+        size_t white, colour;
+    } pairs[] = {{"stack-white-on-colour", 3, 0, 3, 1}, {"merge-white-and-colour", 5, 0, 3, 1}};
+    for (const Pair &p : pairs) {
+        Bytes seed{uint8_t(p.tool | 0x10), p.param};
+        ztsim::Put16(seed, uint16_t(files[p.white].size()));
+        seed.insert(seed.end(), files[p.white].begin(), files[p.white].end());
+        seed.insert(seed.end(), files[p.colour].begin(), files[p.colour].end());
+        ok = Write("fuzz_print_file_tools", p.name, seed) && ok;
+    }
     return ok;
 }
 
@@ -460,36 +476,56 @@ bool AddonLogSeeds()
            Write("fuzz_addon_log", "summary", seed(2, 0, Bytes(summary.begin(), summary.end())));
 }
 
-// Spool band files from the print API's own writer: an RGB and an RGBA band
-// and the end marker; the end marker alone; a file cut inside its pixels.
-bool SpoolSeed(const std::string &name, bool bands, size_t cut)
+// Spool band files from the print API's own writer, written by the fuzz
+// target's writer as the print API writes them: per band mode 0222, the
+// band's bytes, mode 0444. Polls byte, then the steps (op, argument).
+Bytes SpoolScript(uint8_t polls, const std::vector<Bytes> &bands, size_t cutTail)
+{
+    Bytes s{polls};
+    for (const Bytes &band : bands) {
+        s.push_back(1);
+        s.push_back(0);
+        ztsim::Put16(s, uint16_t(band.size()));
+        s.insert(s.end(), band.begin(), band.end());
+        s.push_back(2);
+    }
+    if (cutTail) {
+        s.push_back(3);
+        ztsim::Put16(s, uint16_t(cutTail));
+    }
+    return s;
+}
+
+// One band (or the end marker) as the writer puts it in the file.
+Bytes SpoolPiece(const ztapi::SpoolBandHeader *h, const Bytes &pixels)
 {
     FILE *f = std::tmpfile();
     if (!f)
-        return false;
-    bool ok = true;
-    if (bands) {
-        Bytes rgb(size_t(6) * 3 * 3), rgba(size_t(6) * 2 * 4);
-        for (size_t i = 0; i < rgb.size(); ++i)
-            rgb[i] = uint8_t(i * 13);
-        for (size_t i = 0; i < rgba.size(); ++i)
-            rgba[i] = uint8_t(255 - i * 7);
-        ok = ztapi::AppendSpoolBand(f, {6, 3, 3, 0}, rgb.data()) && ztapi::AppendSpoolBand(f, {6, 2, 4, 5}, rgba.data());
-    }
-    ok = ok && ztapi::EndSpoolFile(f);
+        return {};
+    const bool ok = h ? ztapi::AppendSpoolBand(f, *h, pixels.data()) : ztapi::EndSpoolFile(f);
     Bytes b;
     std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;)
+    for (int c; ok && (c = std::fgetc(f)) != EOF;)
         b.push_back(uint8_t(c));
     std::fclose(f);
-    if (cut && cut < b.size())
-        b.resize(cut);
-    return ok && Write("fuzz_spool_band_file", name, b);
+    return b;
 }
 
 bool SpoolSeeds()
 {
-    return SpoolSeed("two-bands", true, 0) && SpoolSeed("end-marker", false, 0) && SpoolSeed("cut-pixels", true, 40);
+    Bytes rgb(size_t(6) * 3 * 3), rgba(size_t(6) * 2 * 4);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i * 13);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = uint8_t(255 - i * 7);
+    const ztapi::SpoolBandHeader first{6, 3, 3, 0}, second{6, 2, 4, 5};
+    const Bytes a = SpoolPiece(&first, rgb), b = SpoolPiece(&second, rgba), end = SpoolPiece(nullptr, {});
+    Bytes cut(a.begin(), a.begin() + 40);
+    return !a.empty() && !b.empty() && !end.empty() &&
+           Write("fuzz_spool_band_file", "two-bands", SpoolScript(2, {a, b, end}, 0)) &&
+           Write("fuzz_spool_band_file", "end-marker", SpoolScript(1, {end}, 0)) &&
+           Write("fuzz_spool_band_file", "cut-pixels", SpoolScript(3, {cut}, 0)) &&
+           Write("fuzz_spool_band_file", "shrinks-after-band", SpoolScript(4, {a, b}, 20));
 }
 
 }  // namespace
@@ -513,6 +549,8 @@ int main(int argc, char **argv)
     ok = ImageSeeds(root) && ok;
     ok = AddonLogSeeds() && ok;
     ok = SpoolSeeds() && ok;
+    ok = BidiSeeds(root) && ok;
+    ok = FilterSeeds(root) && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;
