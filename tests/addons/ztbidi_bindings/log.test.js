@@ -120,6 +120,8 @@ test('parts log: summary, skipped first second, routes and the library text free
   assert.strictEqual(fs.readFileSync(process.env.ZTBIDIFAKE_FREE_TRACE, 'utf8'), 'free null\n');
   await assert.rejects(log.fetchPartsLog(printer('R', { summary: file(Buffer.from([0x7b, 0xff, 0x7d])) }), 0, 0),
     { message: 'Panic in async function' });
+  // The text that is not UTF-8 still went back to the library.
+  assert.strictEqual(fs.readFileSync(process.env.ZTBIDIFAKE_FREE_TRACE, 'utf8'), 'free null\nfree text\n');
   delete process.env.ZTBIDIFAKE_FREE_TRACE;
 });
 
