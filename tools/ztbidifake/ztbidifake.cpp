@@ -7,6 +7,8 @@
 //   summary=PATH  the parts log's summary text (a default one otherwise)
 //   delay=MS    the fetch takes this long
 //   trace=PATH  open, close, fetch and free lines are appended to PATH
+//   text=PATH   the live status fetches return the text of PATH (a default
+//               JSON text otherwise)
 // ztbidictrl_fetch_parts_log is not exported: the addon must load the
 // library anyway and fail only the calls that need it.
 #include <chrono>
@@ -199,6 +201,40 @@ FAKE_EXPORT void ztbidi_free_string(char *text)
 
 FAKE_EXPORT void ztbidi_free_eeprom_block_data(void *) {}
 
+// The live status fetches, over either channel.
+#define FAKE_LIVE_STATUS(name)                                                                                         \
+    FAKE_EXPORT char *name(fake_printer *p, fake_error *err)                                                           \
+    {                                                                                                                  \
+        return live_status(p, #name, err);                                                                             \
+    }
+
+namespace {
+char *live_status(fake_printer *p, const char *what, fake_error *err)
+{
+    if (err) {
+        err->code = 0;
+    }
+    run_fetch(p, what, err);
+    trace(*p, std::string("fetch-end ") + what);
+    if (err && err->code != 0) {
+        return nullptr;
+    }
+    std::string text = file_text(*p, "text", "{\"state\":\"idle\",\"note\":\"a\\\"b\"}");
+    char *out = new char[text.size() + 1];
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+} // namespace
+
+FAKE_LIVE_STATUS(ztbidi_fetch_live_status)
+FAKE_LIVE_STATUS(ztbidi_fetch_live_status_ztq8)
+FAKE_LIVE_STATUS(ztbidi_fetch_live_status_ztq8hv)
+FAKE_LIVE_STATUS(ztbidi_fetch_live_status_ztq510)
+FAKE_LIVE_STATUS(ztbidictrl_fetch_live_status)
+FAKE_LIVE_STATUS(ztbidictrl_fetch_live_status_ztq8)
+FAKE_LIVE_STATUS(ztbidictrl_fetch_live_status_ztq8hv)
+FAKE_LIVE_STATUS(ztbidictrl_fetch_live_status_ztq510)
+
 // The rest of the names the addon binds; no test calls them.
 #define FAKE_STUB(name)                                                                                                \
     FAKE_EXPORT void name() {}
@@ -229,10 +265,6 @@ FAKE_STUB(ztbidi_update_local_time)
 FAKE_STUB(ztbidi_fetch_local_time)
 FAKE_STUB(ztbidi_update_circulation_schedule)
 FAKE_STUB(ztbidi_fetch_circulation_schedule)
-FAKE_STUB(ztbidi_fetch_live_status)
-FAKE_STUB(ztbidi_fetch_live_status_ztq8)
-FAKE_STUB(ztbidi_fetch_live_status_ztq8hv)
-FAKE_STUB(ztbidi_fetch_live_status_ztq510)
 FAKE_STUB(ztbidi_load_eeprom_block_data)
 FAKE_STUB(ztbidi_update_print_head_serial_number_with_index)
 FAKE_STUB(ztbidi_update_v_rating_with_index)
@@ -255,10 +287,6 @@ FAKE_STUB(ztbidi_fetch_humidify_schedule)
 FAKE_STUB(ztbidi_update_humidify_extension)
 FAKE_STUB(ztbidi_fetch_humidify_extension)
 FAKE_STUB(ztbidi_fetch_firmware_version_for_ztq8)
-FAKE_STUB(ztbidictrl_fetch_live_status)
-FAKE_STUB(ztbidictrl_fetch_live_status_ztq8)
-FAKE_STUB(ztbidictrl_fetch_live_status_ztq8hv)
-FAKE_STUB(ztbidictrl_fetch_live_status_ztq510)
 FAKE_STUB(ztbidi_reset_belt_pitch_print_head_length_correction_ztq510)
 FAKE_STUB(ztbidi_update_belt_pitch_print_head_length_correction_ztq510)
 FAKE_STUB(ztbidi_fetch_firmware_version_for_ztq510)

@@ -122,6 +122,11 @@ void run_on_worker(std::function<void()> job)
 
 napi_value spawn_async_method(napi_env env, napi_value self, MethodBody body)
 {
+    return spawn_async_method(env, self, std::move(body), [](std::function<void()> run) { run_on_worker(run); });
+}
+
+napi_value spawn_async_method(napi_env env, napi_value self, MethodBody body, const Launcher &launch)
+{
     auto call = std::make_unique<AsyncCall>();
     call->body = std::move(body);
     napi_value promise, name;
@@ -142,7 +147,7 @@ napi_value spawn_async_method(napi_env env, napi_value self, MethodBody body)
         return nullptr;
     }
     AsyncCall *running = call.release();
-    run_on_worker([running] { run_body(running); });
+    launch([running] { run_body(running); });
     return promise;
 }
 

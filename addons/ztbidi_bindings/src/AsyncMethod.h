@@ -21,6 +21,12 @@ using MethodBody = std::function<ResultBuilder()>;
 // cannot be started.
 napi_value spawn_async_method(napi_env env, napi_value self, MethodBody body);
 
+// The same, with `launch` deciding when the body starts: it is given the
+// body's run and must hand it to run_on_worker exactly once, now or later
+// (a call waiting in a queue of its own then holds no thread).
+using Launcher = std::function<void(std::function<void()> run)>;
+napi_value spawn_async_method(napi_env env, napi_value self, MethodBody body, const Launcher &launch);
+
 // Runs `job` on one of the addon's worker threads.
 void run_on_worker(std::function<void()> job);
 
