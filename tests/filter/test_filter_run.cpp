@@ -304,8 +304,13 @@ TEST(FilterRun, CancelledMidPage)
     }
     // Once the job has begun, the filter waits for the next band.
     std::error_code ec;
-    for (int i = 0; i < 200 && fs::file_size(outPath, ec) == 0; ++i)
+    // (file_size gives -1 while the file is not there yet)
+    for (int i = 0; i < 200; ++i) {
+        const auto size = fs::file_size(outPath, ec);
+        if (!ec && size > 0)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto sent = std::chrono::steady_clock::now();
     kill(pid, SIGTERM);
