@@ -118,7 +118,10 @@ void download_stored_firmware(c_api::printer_tag *printer, c_api::error_record *
         const uint8_t *data = store.package.empty() ? nullptr : store.package.data() + p.offset;
         parts.push_back(ztbidi_firmware_tag{p.kind, 0, p.version, p.size, data});
     }
-    download(printer, parts.data(), parts.size(), err);
+    // With nothing newer the job carries the maintenance-mode request alone;
+    // the array pointer stays non-null for the library's argument check.
+    static const ztbidi_firmware_tag kNoPart{};
+    download(printer, parts.empty() ? &kNoPart : parts.data(), parts.size(), err);
 }
 
 template <const char *Function> napi_value update_method(napi_env env, napi_callback_info info)
