@@ -34,6 +34,8 @@ set(libs_fuzz_bidi_c_results ztbidi)
 set(libs_fuzz_filter_options ztfilter)
 # Definitions a target needs (files it reads beside its input).
 set(defs_fuzz_filter_options ZT_FILTER_PPD="${PROJECT_SOURCE_DIR}/filter/ZTQ510.ppd")
+set(libs_fuzz_print_api_log ztapicontrol)
+set(libs_fuzz_print_api_status ztapicontrol)
 
 function(zt_fuzz_libs name out)
   if(DEFINED libs_${name})

@@ -26,6 +26,7 @@ using ztsim::Bytes;
 bool ImageSeeds(const std::string &root);
 bool BidiSeeds(const std::string &root);
 bool FilterSeeds(const std::string &root);
+bool ExportSeeds(const std::string &root);
 
 namespace {
 
@@ -551,6 +552,7 @@ int main(int argc, char **argv)
     ok = SpoolSeeds() && ok;
     ok = BidiSeeds(root) && ok;
     ok = FilterSeeds(root) && ok;
+    ok = ExportSeeds(root) && ok;
     if (!ok)
         std::fprintf(stderr, "ztfuzzseeds: could not write every seed\n");
     return ok ? 0 : 1;

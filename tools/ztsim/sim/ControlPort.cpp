@@ -25,6 +25,13 @@ Bytes Status(PrinterState& s, const Bytes&) {
   return BuildStatusRecord(K, s.statusSeed, uint8_t(s.resultCode)).bytes;
 }
 
+// A configuration command's reply: the big-endian result word.
+Bytes ResultWord(PrinterState& s, const Bytes&) {
+  Bytes b;
+  Put32(b, uint32_t(s.resultCode));
+  return b;
+}
+
 // The job port's row for the same information.
 template <uint16_t JobRequest>
 Bytes AsJobPort(PrinterState& s, const Bytes& request) {
@@ -92,6 +99,13 @@ const std::vector<ControlRow>& ControlTable() {
       {25, 0x119, "ink versions", 4, AsJobPort<168>},
       {9, 0x109, "ink cartridge status", 4, AsJobPort<142>},
       {11, 0x10B, "parts log", 8, AsJobPort<151>},
+      {1, 0x101, "configuration 1", 4, ResultWord},
+      {2, 0x102, "configuration 2", 4, ResultWord},
+      {3, 0x103, "configuration 3", 4, ResultWord},
+      {4, 0x104, "configuration 4", 4, ResultWord},
+      {5, 0x105, "configuration 5", 4, ResultWord},
+      {6, 0x106, "configuration 6", 4, ResultWord},
+      {8, 0x108, "configuration 8", 4, ResultWord},
   };
   return rows;
 }
@@ -100,6 +114,12 @@ const ControlRow* FindControlCommand(uint16_t command) {
   for (const auto& row : ControlTable())
     if (row.command == command) return &row;
   return nullptr;
+}
+
+Bytes StatusRecord792(const PrinterState& s) {
+  Bytes b = BuildStatusRecord(StatusKind::Ztq8HvEnhanceRealtime, s.statusSeed, uint8_t(s.resultCode)).bytes;
+  b.resize(792, 0);
+  return b;
 }
 
 Bytes ControlFrame(uint16_t command, const Bytes& payload, uint32_t lengthField) {

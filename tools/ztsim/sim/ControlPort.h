@@ -37,6 +37,10 @@ struct ControlRow {
 const std::vector<ControlRow>& ControlTable();
 const ControlRow* FindControlCommand(uint16_t command);
 
+// The enhanced realtime status record as a printer of the line that answers
+// 0x118 with 792 bytes sends it: the record, then zero bytes.
+Bytes StatusRecord792(const PrinterState& state);
+
 // "@@", command, the length field, payload.
 Bytes ControlFrame(uint16_t command, const Bytes& payload, uint32_t lengthField);
 inline Bytes ControlFrame(uint16_t command, const Bytes& payload) {
