@@ -17,6 +17,8 @@
 namespace ztctrl {
 namespace {
 
+constexpr int kReadLimitMs = 3000; // what six waits of 500 ms for a reply allow
+
 constexpr CmdRow Row(uint32_t count, uint16_t command, uint32_t length)
 {
     return CmdRow{count,
@@ -35,8 +37,6 @@ const CmdRow RecvCmdTbl[kCmdRows] = {
     Row(12, 0x0101, 4), Row(12, 0x0102, 4),    Row(12, 0x0103, 4), Row(12, 0x0104, 4),    Row(12, 0x0105, 4),
     Row(12, 0x0106, 4), Row(436, 0x0107, 428), Row(12, 0x0108, 4), Row(800, 0x0118, 792), Row(32, 0x0119, 24),
 };
-
-int CNetworkPrinter::readLimitMs = 3000;
 
 void RequestOf(size_t row, uint8_t out[12])
 {
@@ -96,7 +96,7 @@ int CNetworkPrinter::Read(uint8_t *buffer, uint32_t *size)
     if (fd_ < 0 || buffer == nullptr || size == nullptr)
         return -1;
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(readLimitMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReadLimitMs);
     uint32_t got = 0;
     while (got < *size) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -48,9 +48,6 @@ public:
     // the last byte of the status word after them must be 0 (-13).
     int ReadVerify(const uint8_t *expected, uint32_t length, uint8_t *buffer, uint32_t size);
 
-    // Time limit of one Read (six waits of 500 ms); tests shorten it.
-    static int readLimitMs;
-
 private:
     int fd_ = -1;
 };

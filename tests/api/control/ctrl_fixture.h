@@ -30,7 +30,6 @@ inline std::unique_ptr<ztsim::Simulator> StartSim(int n, ztsim::PrinterState sta
 {
     ztsim::Config c;
     c.address = TestAddress(n);
-    c.serveSnmp = false;
     c.state = state;
     auto sim = std::make_unique<ztsim::Simulator>(c);
     EXPECT_TRUE(sim->Start()) << sim->Error();

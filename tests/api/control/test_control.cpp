@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #include "Control.h"
 #include "NetworkPrinter.h"
@@ -42,11 +44,11 @@ TEST(ControlOperate, EachOperationReachesThePrinter)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << r.operation;
         const auto requests = sim->Requests();
         ASSERT_FALSE(requests.empty());
-        ASSERT_EQ(requests.back().commands.size(), 1u);
-        const auto &c = requests.back().commands.back();
-        EXPECT_EQ(c.id, r.request);
-        ASSERT_GE(c.payload.size(), r.payloadStart.size());
-        EXPECT_TRUE(std::equal(r.payloadStart.begin(), r.payloadStart.end(), c.payload.begin())) << r.operation;
+        const auto &commands = requests.back().commands;
+        const auto c = std::find_if(commands.begin(), commands.end(), [&](const auto &c) { return c.id == r.request; });
+        ASSERT_NE(c, commands.end()) << r.operation;
+        ASSERT_GE(c->payload.size(), r.payloadStart.size());
+        EXPECT_TRUE(std::equal(r.payloadStart.begin(), r.payloadStart.end(), c->payload.begin())) << r.operation;
     }
 }
 
@@ -145,6 +147,34 @@ TEST(ControlStatus, SplitReplyAndSilence)
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(s, 2.5);
     EXPECT_LT(s, 30.0);
+}
+
+// An address without a queue is read through the communication C interface
+// (the job port here), whose record is the plain 780 bytes.
+TEST(ControlStatus, FilesThroughTheCInterface)
+{
+    ScopedTimeZone utc("UTC0");
+    Scratch dir;
+    ztsim::PrinterState state;
+    state.statusSeed = 31;
+    auto sim = StartSim(8, state);
+    const std::string address = TestAddress(8);
+    const std::string s = dir / "s.csv", o = dir / "o.csv", m = dir / "m.csv";
+    ASSERT_EQ(ZTGetStatus(address.c_str(), s.c_str(), o.c_str(), m.c_str()), 0);
+    const auto record = ztsim::BuildStatusRecord(ztsim::StatusKind::Ztq8HvEnhanceRealtime, 31).bytes;
+    char first[64];
+    std::snprintf(first, sizeof first, "\"Printer Status\",%02X%02X%02X%02X\n", record[4], record[5], record[6],
+                  record[7]);
+    const std::string status = ReadFile(s);
+    EXPECT_EQ(status.substr(0, std::strlen(first)), first);
+    EXPECT_EQ(std::count(status.begin(), status.end(), '\n'), 13);
+    const std::string maint = ReadFile(m);
+    EXPECT_EQ(std::count(maint.begin(), maint.end(), '\n'), 43);
+    EXPECT_NE(maint.find("\"ICStickVerM\",5\n\"ICStickVerW\",23\n\"ICStickVerGr\",0\n"), std::string::npos) << maint;
+
+    state.resultCode = 4;
+    sim->SetState(state);
+    EXPECT_EQ(ZTGetStatus(address.c_str(), s.c_str(), o.c_str(), m.c_str()), -2702);
 }
 
 TEST(ControlStatus, InkVersionPairs)

@@ -28,6 +28,8 @@ TEST(ControlCups, ConfigurationCommands)
     AddNetworkQueue(cups, "ZT_Net", TestAddress(11));
     AddNetworkQueue(cups, "ZT_Gone", TestAddress(12)); // nothing listens there
     ASSERT_TRUE(cups.AddQueue("ZT_USB", "Vantrel ZTQ510", "usb://Vantrel/ZTQ510?serial=1", "ZT_USB"));
+    // Command 7 is the realtime status request: its 428 bytes start with the status word.
+    sim->SetControlReply(7, ztsim::ControlReply{0x107, ztsim::Bytes(428, 0)});
 
     for (int index = 0; index < 8; ++index)
         EXPECT_EQ(ZTControlPrinter("ZT_Net", index, 77, 0), 0) << index;
@@ -159,8 +161,7 @@ TEST(ControlCups, RawLogIntoAFile)
     EXPECT_EQ(ZTGetLog("no such queue", path.c_str()), -2501);
     EXPECT_EQ(ZTGetLog("ZT_Net", (dir / "no/raw.log").c_str()), -2502);
     EXPECT_EQ(ZTGetLog("ZT_Net", ""), -2502);
-    state.resultCode = 5;
-    sim->SetState(state);
+    sim.reset(); // the printer went away
     EXPECT_EQ(ZTGetLog("ZT_Net", path.c_str()), -2503);
 }
 

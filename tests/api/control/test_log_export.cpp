@@ -74,7 +74,8 @@ TEST(LogExport, LocalTimeWithDaylightSaving)
     WriteBytes(dir / "raw.log", SyntheticLog());
     const std::string o = dir / "oper.csv";
     ASSERT_EQ(ZTPickLog((dir / "raw.log").c_str(), nullptr, o.c_str(), "", 0, 0), 0);
-    EXPECT_EQ(ReadFile(o).substr(0, 54), "#clock,status,parameter\n01/07/2024 14:00:00,Power ON,-\n");
+    const std::string head = "#clock,status,parameter\n01/07/2024 14:00:00,Power ON,-\n";
+    EXPECT_EQ(ReadFile(o).substr(0, head.size()), head);
 }
 
 TEST(LogExport, Failures)

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "sim/Simulator.h"
 #include "sim/StatusRecords.h"
 
@@ -117,8 +119,12 @@ const ControlRow* FindControlCommand(uint16_t command) {
 }
 
 Bytes StatusRecord792(const PrinterState& s) {
-  Bytes b = BuildStatusRecord(StatusKind::Ztq8HvEnhanceRealtime, s.statusSeed, uint8_t(s.resultCode)).bytes;
+  Bytes b = BuildStatusRecord(StatusKind::Ztq8HvEnhanceRealtime, s.statusSeed).bytes;
   b.resize(792, 0);
+  // The status word, big-endian, ahead of the fields.
+  Bytes word;
+  Put32(word, uint32_t(s.resultCode));
+  std::copy(word.begin(), word.end(), b.begin());
   return b;
 }
 

@@ -38,7 +38,8 @@ const std::vector<ControlRow>& ControlTable();
 const ControlRow* FindControlCommand(uint16_t command);
 
 // The enhanced realtime status record as a printer of the line that answers
-// 0x118 with 792 bytes sends it: the record, then zero bytes.
+// 0x118 with 792 bytes sends it: the big-endian result word, the record's
+// fields from offset 4, then zero bytes.
 Bytes StatusRecord792(const PrinterState& state);
 
 // "@@", command, the length field, payload.
