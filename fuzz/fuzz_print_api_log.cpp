@@ -1,9 +1,6 @@
 // Raw printer logs as the log export reads them: records of any length,
 // entries chosen by the record, cut logs. Nothing read or written may pass
-// the record's buffers; the three CSV files are written every time.
-#include <stdlib.h>
-#include <unistd.h>
-
+// the record's buffers; the lines of the three CSV files are made every time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,19 +8,8 @@
 
 #include "LogData.h"
 
-namespace {
-
-std::string Scratch()
-{
-    char dir[] = "/tmp/fuzz_print_api_log.XXXXXX";
-    return mkdtemp(dir) ? dir : "/tmp";
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string dir = Scratch();
     FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "rb");
     if (f == nullptr)
         return 0;
@@ -40,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Records are at least 16 bytes apart in the file.
     if ((log.Operations().size() + log.Maintenance().size()) > 2 * (size / 16 + 1))
         std::abort();
-    if (!log.writePrint((dir + "/p.csv").c_str(), 0, ztctrl::kLogEnd) ||
-        !log.writeOper((dir + "/o.csv").c_str(), 0, ztctrl::kLogEnd) ||
-        !log.writeMaint((dir + "/m.csv").c_str(), 0, ztctrl::kLogEnd))
+    if (log.printLines(0, ztctrl::kLogEnd).size() > log.Prints().size() ||
+        log.operLines(0, ztctrl::kLogEnd).size() > log.Operations().size() ||
+        log.maintLines(0, ztctrl::kLogEnd).size() > log.Maintenance().size())
         std::abort();
     return 0;
 }

@@ -1,8 +1,6 @@
 // Status records and ink-version replies of any size and content through the
 // CSV item tables of the status export: a row beyond the record stops the
 // file (-2), never a read past it.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,26 +9,15 @@
 #include "Control.h"
 #include "StatusItems.h"
 
-namespace {
-
-std::string Scratch()
-{
-    char dir[] = "/tmp/fuzz_print_api_status.XXXXXX";
-    return mkdtemp(dir) ? dir : "/tmp";
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string path = Scratch() + "/out.csv";
     // A copy of exactly the input's size, so a read past it is seen.
     const std::vector<uint8_t> record(data, data + size);
     const ztctrl::_TITEM_ *tables[] = {ztctrl::itemStatus, ztctrl::itemOption, ztctrl::itemMaint,
                                        ztctrl::itemMainteInkVer};
     for (const ztctrl::_TITEM_ *t : tables) {
-        const int r =
-            ztctrl::WriteCsvFile(path.c_str(), t == ztctrl::itemMainteInkVer, record.data(), record.size(), t);
+        std::string text;
+        const int r = ztctrl::CsvLines(record.data(), record.size(), t, text);
         if (r != 0 && r != -2)
             std::abort();
     }

@@ -195,28 +195,30 @@ std::string ItemText(const _TITEM_ &row, const uint8_t *p)
     return ",-";
 }
 
+int CsvLines(const uint8_t *data, size_t size, const _TITEM_ *table, std::string &out)
+{
+    for (const _TITEM_ *row = table; row->label != nullptr; ++row) {
+        const int64_t end = int64_t(row->offset) + int64_t(row->size) * row->count;
+        if (row->offset < 0 || row->size <= 0 || row->count < 0 || end > int64_t(size))
+            return -2;
+        out += Quoted(row->label);
+        for (int32_t i = 0; i < row->count; ++i)
+            out += ItemText(*row, data + row->offset + int64_t(i) * row->size);
+        out += '\n';
+    }
+    return 0;
+}
+
 int WriteCsvFile(const char *path, bool append, const uint8_t *data, size_t size, const _TITEM_ *table)
 {
     const bool toStdout = path == nullptr || *path == '\0';
     FILE *f = toStdout ? stdout : OpenOutput(path, append);
     if (f == nullptr)
         return -1;
-    int result = 0;
-    for (const _TITEM_ *row = table; row->label != nullptr; ++row) {
-        const int64_t end = int64_t(row->offset) + int64_t(row->size) * row->count;
-        if (row->offset < 0 || row->size <= 0 || row->count < 0 || end > int64_t(size)) {
-            result = -2;
-            break;
-        }
-        std::string line = Quoted(row->label);
-        for (int32_t i = 0; i < row->count; ++i)
-            line += ItemText(*row, data + row->offset + int64_t(i) * row->size);
-        line += '\n';
-        if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) {
-            result = -1;
-            break;
-        }
-    }
+    std::string text;
+    int result = CsvLines(data, size, table, text);
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size())
+        result = -1;
     if (toStdout) {
         std::fflush(f);
     } else if (std::fclose(f) != 0 && result == 0) {

@@ -36,6 +36,10 @@ extern const _TITEM_ itemMainteInkVer[];
 // bytes of the row.
 std::string ItemText(const _TITEM_ &row, const uint8_t *p);
 
+// The lines of a table over a record: 0, or -2 at the first row beyond the
+// record (the lines before it are in `out`).
+int CsvLines(const uint8_t *data, size_t size, const _TITEM_ *table, std::string &out);
+
 // 0; -1 the file cannot be opened; -2 a row lies beyond the record (the lines
 // before it stay). An empty path writes to standard output.
 int WriteCsvFile(const char *path, bool append, const uint8_t *data, size_t size, const _TITEM_ *table);

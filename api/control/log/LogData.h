@@ -81,6 +81,11 @@ public:
     void caseEdgeOper();
     void caseEdgeMaint();
 
+    // The lines of the three files (without header) for a window.
+    std::vector<std::string> printLines(int64_t from, int64_t to) const;
+    std::vector<std::string> operLines(int64_t from, int64_t to) const;
+    std::vector<std::string> maintLines(int64_t from, int64_t to) const;
+
     bool writePrint(const char *path, int64_t from, int64_t to) const;
     bool writeOper(const char *path, int64_t from, int64_t to) const;
     bool writeMaint(const char *path, int64_t from, int64_t to) const;

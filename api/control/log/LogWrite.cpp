@@ -324,7 +324,7 @@ std::string MaintText(const TEVENT &e)
     return r->text ? std::string(r->text) : r->line(e);
 }
 
-bool CLogData::writePrint(const char *path, int64_t from, int64_t to) const
+std::vector<std::string> CLogData::printLines(int64_t from, int64_t to) const
 {
     std::vector<const TPRINT *> sel;
     for (const TPRINT &p : prints_)
@@ -335,15 +335,10 @@ bool CLogData::writePrint(const char *path, int64_t from, int64_t to) const
     for (const TPRINT *p : sel)
         if (const TJOB *j = findJob(p->key))
             lines.push_back(PrintLine(*p, *j));
-    return WriteLines(path,
-                      "#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,print method, platen, "
-                      "select ink,ecomode, resoltion,highlight,mask,whiteenhance,we_nonbleed,blackink,multipass,"
-                      "minwhite,transcolor,choke,bleedreduce,pause,saturation,brightness,constrast,volume,double,"
-                      "uni-direction,temperture,humidity,create",
-                      lines);
+    return lines;
 }
 
-bool CLogData::writeOper(const char *path, int64_t from, int64_t to) const
+std::vector<std::string> CLogData::operLines(int64_t from, int64_t to) const
 {
     std::vector<std::string> lines;
     for (const TEVENT *e : Selected(oper_, from, to)) {
@@ -351,10 +346,10 @@ bool CLogData::writeOper(const char *path, int64_t from, int64_t to) const
         if (!text.empty())
             lines.push_back(ClockText(e->clock) + "," + text);
     }
-    return WriteLines(path, "#clock,status,parameter", lines);
+    return lines;
 }
 
-bool CLogData::writeMaint(const char *path, int64_t from, int64_t to) const
+std::vector<std::string> CLogData::maintLines(int64_t from, int64_t to) const
 {
     std::vector<std::string> lines;
     for (const TEVENT *e : Selected(maint_, from, to)) {
@@ -362,7 +357,27 @@ bool CLogData::writeMaint(const char *path, int64_t from, int64_t to) const
         if (!text.empty())
             lines.push_back(ClockText(e->clock) + "," + text);
     }
-    return WriteLines(path, "#clock,status,parameter1,parameter2", lines);
+    return lines;
+}
+
+bool CLogData::writePrint(const char *path, int64_t from, int64_t to) const
+{
+    return WriteLines(path,
+                      "#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,print method, platen, "
+                      "select ink,ecomode, resoltion,highlight,mask,whiteenhance,we_nonbleed,blackink,multipass,"
+                      "minwhite,transcolor,choke,bleedreduce,pause,saturation,brightness,constrast,volume,double,"
+                      "uni-direction,temperture,humidity,create",
+                      printLines(from, to));
+}
+
+bool CLogData::writeOper(const char *path, int64_t from, int64_t to) const
+{
+    return WriteLines(path, "#clock,status,parameter", operLines(from, to));
+}
+
+bool CLogData::writeMaint(const char *path, int64_t from, int64_t to) const
+{
+    return WriteLines(path, "#clock,status,parameter1,parameter2", maintLines(from, to));
 }
 
 } // namespace ztctrl
