@@ -9,8 +9,14 @@ const { spawnSync } = require('node:child_process');
 const fakeAddon = process.env.ZTBIDI_BINDINGS_FAKE;
 const productAddon = process.env.ZTBIDI_BINDINGS;
 
+// Folders made by a test file go when its process ends.
+const madeDirs = [];
+process.on('exit', () => madeDirs.forEach((d) => fs.rmSync(d, { recursive: true, force: true })));
+
 function tempDir() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'ztbidi-node-'));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ztbidi-node-'));
+  madeDirs.push(dir);
+  return dir;
 }
 
 // A printer name that scripts the stand-in library.

@@ -9,9 +9,14 @@ const addon = process.env.ZTLIB_BINDINGS;
 const carried = fs.readFileSync(process.env.ZTLIB_LIBRARY);
 
 // Folders the print system's filters (user lp) can walk through.
+// They go when the test file's process ends.
+const madeDirs = [];
+process.on('exit', () => madeDirs.forEach((d) => fs.rmSync(d, { recursive: true, force: true })));
+
 function tempDir() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ztlib-node-'));
   fs.chmodSync(dir, 0o755);
+  madeDirs.push(dir);
   return dir;
 }
 
