@@ -37,7 +37,7 @@ struct ClassDef {
 struct MethodCall {
     napi_env env;
     napi_value self;
-    napi_value args[8];
+    napi_value args[10];
 };
 
 // Reads `this` and the arguments and finds the instance of `cls`; throws the
