@@ -44,7 +44,8 @@ run_one() {
   case "$t" in
     fuzz_lut_file | fuzz_calibration) [ -d "$driver" ] && seeds+=("$driver") ;;
     fuzz_ztq2_job | fuzz_job_client | fuzz_job_replies | fuzz_command_replies | fuzz_status_records | \
-      fuzz_snmp_answer | fuzz_usb_device | fuzz_control_frames | fuzz_bidi_c_results) malloc_limit=4 ;;
+      fuzz_snmp_answer | fuzz_usb_device | fuzz_control_frames | fuzz_bidi_c_results | \
+      fuzz_addon_maintenance) malloc_limit=4 ;;
   esac
   if "$build/fuzz/$t" "$scratch" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb="$malloc_limit" -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/findings/$t-" \

@@ -8,7 +8,8 @@
 //   delay=MS    the fetch takes this long
 //   trace=PATH  open, close, fetch and free lines are appended to PATH
 //   text=PATH   the live status fetches return the text of PATH (a default
-//               JSON text otherwise)
+//               JSON text otherwise); the humidifier and circulation schedule
+//               fetches return it too ("{}" without it), or null with code=N
 // ztbidictrl_fetch_parts_log is not exported: the addon must load the
 // library anyway and fail only the calls that need it.
 #include <chrono>
@@ -187,6 +188,29 @@ FAKE_EXPORT char *ztbidi_fetch_parts_log_ztq8(fake_printer *p, time_t since, uns
     return parts_log(p, "fetch_parts_log_ztq8", since, size, callback, context, err);
 }
 
+// The schedule fetches: the scripted text, as the library's JSON would be.
+static char *schedule_text(fake_printer *p, const char *what, fake_error *err)
+{
+    run_fetch(p, what, err);
+    if (err && err->code != 0) {
+        return nullptr;
+    }
+    std::string text = file_text(*p, "text", "{}");
+    char *out = new char[text.size() + 1];
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+FAKE_EXPORT char *ztbidi_fetch_humidify_schedule(fake_printer *p, fake_error *err)
+{
+    return schedule_text(p, "fetch_humidify_schedule", err);
+}
+
+FAKE_EXPORT char *ztbidi_fetch_circulation_schedule(fake_printer *p, fake_error *err)
+{
+    return schedule_text(p, "fetch_circulation_schedule", err);
+}
+
 FAKE_EXPORT void ztbidi_free_string(char *text)
 {
     if (const char *path = std::getenv("ZTBIDIFAKE_FREE_TRACE")) {
@@ -264,7 +288,6 @@ FAKE_STUB(ztbidi_update_belt_pitch_print_head_length_correction)
 FAKE_STUB(ztbidi_update_local_time)
 FAKE_STUB(ztbidi_fetch_local_time)
 FAKE_STUB(ztbidi_update_circulation_schedule)
-FAKE_STUB(ztbidi_fetch_circulation_schedule)
 FAKE_STUB(ztbidi_load_eeprom_block_data)
 FAKE_STUB(ztbidi_update_print_head_serial_number_with_index)
 FAKE_STUB(ztbidi_update_v_rating_with_index)
@@ -283,7 +306,6 @@ FAKE_STUB(ztbidi_reset_color_heads_alignment)
 FAKE_STUB(ztbidi_reset_white_heads_alignment)
 FAKE_STUB(ztbidi_reset_special_heads_alignment)
 FAKE_STUB(ztbidi_update_humidify_schedule)
-FAKE_STUB(ztbidi_fetch_humidify_schedule)
 FAKE_STUB(ztbidi_update_humidify_extension)
 FAKE_STUB(ztbidi_fetch_humidify_extension)
 FAKE_STUB(ztbidi_fetch_firmware_version_for_ztq8)

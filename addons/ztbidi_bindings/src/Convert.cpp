@@ -1,5 +1,7 @@
 #include "Convert.h"
 
+#include <vector>
+
 #include "NapiUtil.h"
 
 namespace ztbidi_bindings {
@@ -106,13 +108,12 @@ bool read_value(napi_env env, napi_value value, std::string &out, ConvertFailure
     if (status != napi_ok) {
         return fail(env, value, status, "a string", failure);
     }
-    std::string text(length, '\0');
-    status = napi_get_value_string_utf8(env, value, &text[0], length + 1, &length);
+    std::vector<char> buffer(length + 1);
+    status = napi_get_value_string_utf8(env, value, buffer.data(), buffer.size(), &length);
     if (status != napi_ok) {
         return fail(env, value, status, "a string", failure);
     }
-    text.resize(length);
-    out = std::move(text);
+    out.assign(buffer.data(), length);
     return true;
 }
 

@@ -273,3 +273,57 @@ test('unreadable circulation names or nine entries reject after the open; the lo
   assert.strictEqual(await c.updateCirculationSchedule(name, { '07:30': true }), 0);
   assert.deepStrictEqual(readTrace(trace).map((l) => l.what), Array(5).fill(['open', 'close']).flat());
 });
+
+// ---- Schedule texts from the library ----
+
+test('fetched schedule texts: strings are kept, other texts read as empty, other members reject', async () => {
+  const work = tempDir();
+  const fs = require('node:fs');
+  let n = 0;
+  const withText = (text, script = {}) => {
+    const file = path.join(work, `t${n++}`);
+    fs.writeFileSync(file, text);
+    return printer('S', { text: file, ...script });
+  };
+  const h = new m.Humidify(true);
+  const c = new m.CirculationSchedule(true);
+  const humidity = '{"3":",","1":"08:30,17:00"}';
+  const name = withText(humidity);
+  assert.deepStrictEqual(await logged(h.fetchHumidifySchedule(name)), {
+    value: [0, { 1: '08:30,17:00', 3: ',' }],
+    messages: ['fetch_humidify_schedule json={"1":"08:30,17:00","3":","}',
+      `fetch_humidify_schedule printer_name=${name} error=0 humidify_schedules={"1": "08:30,17:00", "3": ","}`],
+  });
+  const times = '{"19:00":"normal","07:30":"long","08:00":"other"}';
+  assert.deepStrictEqual((await logged(c.fetchCirculationSchedule(withText(times)))).value,
+    [0, { '07:30': true, '08:00': false, '19:00': false }]);
+  // Not JSON: no json record, an empty object. JSON that is no object: empty for humidify.
+  const notJson = await logged(h.fetchHumidifySchedule(withText('not json')));
+  assert.deepStrictEqual(notJson.value, [0, {}]);
+  assert.strictEqual(notJson.messages.length, 1);
+  assert.deepStrictEqual((await logged(c.fetchCirculationSchedule(withText('{"07:')))).value, [0, {}]);
+  assert.deepStrictEqual((await logged(h.fetchHumidifySchedule(withText('[1,2]')))).value, [0, {}]);
+  // A failed fetch: its code and an empty object.
+  assert.deepStrictEqual((await logged(h.fetchHumidifySchedule(withText(humidity, { code: 1006 })))).value,
+    [1006, {}]);
+  assert.deepStrictEqual((await logged(c.fetchCirculationSchedule(withText(times, { code: 5 })))).value, [5, {}]);
+});
+
+test('a fetched member that is not a string rejects; the text is freed and the lock released', async () => {
+  const fs = require('node:fs');
+  const work = tempDir();
+  const trace = path.join(work, 'trace');
+  const file = (name, text) => { fs.writeFileSync(path.join(work, name), text); return path.join(work, name); };
+  const bad = printer('R', { trace, text: file('bad', '{"1":5}') });
+  const list = printer('R', { trace, text: file('list', '["long"]') });
+  const good = printer('R', { trace, text: file('good', '{"07:30":"long"}') });
+  const h = new m.Humidify(false);
+  const c = new m.CirculationSchedule(false);
+  await assert.rejects(h.fetchHumidifySchedule(bad),
+    { code: 'GenericFailure', message: 'Expected a string value in the humidify schedule' });
+  await assert.rejects(c.fetchCirculationSchedule(bad),
+    { code: 'GenericFailure', message: 'Missing an expected value in the circulation schedule' });
+  await assert.rejects(c.fetchCirculationSchedule(list), { code: 'GenericFailure' });
+  assert.deepStrictEqual(await c.fetchCirculationSchedule(good), [0, { '07:30': true }]);
+  assert.deepStrictEqual(readTrace(trace).map((l) => l.what), Array(4).fill(['open', 'fetch-start', 'close']).flat());
+});
