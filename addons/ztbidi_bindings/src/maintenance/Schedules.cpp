@@ -86,7 +86,7 @@ std::string circulation_debug_form(const CirculationMap &map)
         if (out.size() > 1) {
             out += ", ";
         }
-        out += quoted(name) + ": " + (long_circulation ? "true" : "false");
+        out += debug_quoted(name) + ": " + (long_circulation ? "true" : "false");
     }
     return out + "}";
 }
@@ -161,12 +161,12 @@ std::string text_map_debug_form(const std::map<std::string, std::string> &map)
         if (out.size() > 1) {
             out += ", ";
         }
-        out += quoted(name) + ": " + quoted(value);
+        out += debug_quoted(name) + ": " + debug_quoted(value);
     }
     return out + "}";
 }
 
-std::string quoted(const std::string &text)
+std::string debug_quoted(const std::string &text)
 {
     std::string out = "\"";
     for (unsigned char c : text) {

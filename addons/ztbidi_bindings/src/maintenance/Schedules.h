@@ -80,7 +80,7 @@ ScheduleText read_schedule_text(const std::string &text);
 std::string text_map_debug_form(const std::map<std::string, std::string> &map);
 
 // A text as a quoted literal of the debug forms.
-std::string quoted(const std::string &text);
+std::string debug_quoted(const std::string &text);
 
 } // namespace ztbidi_bindings
 
