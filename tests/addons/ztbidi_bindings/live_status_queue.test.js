@@ -73,8 +73,8 @@ test('each method calls its own library function and resolves [code, text]', asy
   const quiet = new m.LiveStatus(false);
   const bad = quiet.fetchLiveStatus('N\u0000');
   const next = quiet.fetchLiveStatus('N\u0000');
-  await assert.rejects(bad, { message: 'Panic in async function' });
-  await assert.rejects(next, { message: 'Panic in async function' });
+  // Both are watched at once: the second may reject while the first is awaited.
+  await Promise.all([bad, next].map((q) => assert.rejects(q, { message: 'Panic in async function' })));
   assert.deepStrictEqual(await quiet.fetchLiveStatus('N'), [0, defaultText]);
 });
 
