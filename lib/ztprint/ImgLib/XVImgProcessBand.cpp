@@ -45,9 +45,11 @@ bool Regrow(uint8_t **buffer, int32_t *lines, int32_t wanted, size_t bytes)
 
 } // namespace
 
-int32_t xvpage::Reserve(_IMG_PROCESS_PARAM *h, int32_t lines, bool rgba)
+int32_t xvpage::Reserve(_IMG_PROCESS_PARAM *h, int32_t n, bool rgba)
 {
     const int32_t perLine = h->oi.iResolutionV == 3 ? 2 : 1;
+    /* The line maker's ring, not the whole band. */
+    const int32_t lines = XVMakeBandBufferLines(n);
     if (lines > h->capacity) {
         /* Buffers never shrink; a failed growth leaves none. */
         XVFree_N_LineOrderingData(h->colour, h->capacity);
@@ -70,10 +72,10 @@ int32_t xvpage::Reserve(_IMG_PROCESS_PARAM *h, int32_t lines, bool rgba)
         h->capacity = lines;
         h->halftonedCount = lines * perLine;
     }
-    const size_t pixels = size_t(h->width) * size_t(lines);
-    if (rgba && !Regrow(&h->rgb, &h->rgbLines, lines, 3 * pixels))
+    const size_t pixels = size_t(h->width) * size_t(n);
+    if (rgba && !Regrow(&h->rgb, &h->rgbLines, n, 3 * pixels))
         return XV_ERR_MAKE_WINDOW;
-    if ((rgba || h->trans) && !Regrow(&h->mask, &h->maskLines, lines, pixels))
+    if ((rgba || h->trans) && !Regrow(&h->mask, &h->maskLines, n, pixels))
         return XV_ERR_MAKE_WINDOW;
     return 0;
 }
@@ -115,7 +117,7 @@ int32_t xvpage::ProcessBand(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const uint8_t *
     if (rc < 0)
         return rc;
     Emitter e{h, whiteChannels};
-    return XVMake_N_Band(h->maker, rgb, mask, firstLine, n, h->colour, h->choked, h->halftoned,
+    return XVMake_N_Band(h->maker, rgb, mask, firstLine, n, h->colour, h->choked, h->halftoned, h->capacity,
                          int8_t(h->oi.iResolutionV == 3), cmykFlag, Emit, &e);
 }
 

@@ -27,7 +27,7 @@ struct _IMG_PROCESS_PARAM {
     uint32_t previewSize;
     uint8_t failed;
     uint8_t ended;    /* the end of the page was written */
-    int32_t capacity; /* band buffers, in lines */
+    int32_t capacity; /* lines of the line maker's ring (colour, choked) */
     int32_t width, width2;
     int32_t bytesPerLine;
     int32_t planes;
@@ -53,8 +53,9 @@ inline bool IsNone(const void *h)
 /* Both the RGB and the RGBA band: checks, buffers, the stages, the lines. */
 int32_t ProcessBand(_IMG_PROCESS_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t lines, int32_t firstLine,
                     int8_t whiteChannels, int8_t cmykFlag);
-/* Grows the band buffers to `lines` lines; rgba also the RGB and mask buffers. */
-int32_t Reserve(_IMG_PROCESS_PARAM *h, int32_t lines, bool rgba);
+/* Grows the line maker's ring for bands of n lines; rgba also the RGB and
+ * mask buffers, to n lines. */
+int32_t Reserve(_IMG_PROCESS_PARAM *h, int32_t n, bool rgba);
 /* Closes every stage and frees the handle; the first close failure, later stages winning. */
 int32_t Release(_IMG_PROCESS_PARAM *h);
 

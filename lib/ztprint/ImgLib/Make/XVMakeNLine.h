@@ -54,11 +54,15 @@ int32_t XVMake_N_BlockData_Bin_DBL(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in
  * receives the halftoned lines (out[2i] and out[2i+1] for DBL), invalid
  * placeholders included, in order and one call at a time, a chunk of lines
  * a call; the stream is the one the steps one after another make. The
- * first failure stops the band; lines emitted before it stay emitted. */
+ * first failure stops the band; lines emitted before it stay emitted.
+ * colour and choked hold bufferLines entries, halftoned twice that for
+ * DBL: a ring the band's chunks go through, at least
+ * XVMakeBandBufferLines(lines) lines. */
 typedef int32_t (*XVMakeEmit)(void *ctx, _LINE_ORDERING_DATA *lines, int32_t count);
+int32_t XVMakeBandBufferLines(int32_t lines);
 int32_t XVMake_N_Band(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t lines,
                       _LINE_ORDERING_DATA *colour, _LINE_ORDERING_DATA *choked, _LINE_ORDERING_DATA *halftoned,
-                      int8_t dbl, int8_t cmykFlag, XVMakeEmit emit, void *ctx);
+                      int32_t bufferLines, int8_t dbl, int8_t cmykFlag, XVMakeEmit emit, void *ctx);
 
 /* End of the page: SetMakeRestDataFlag once, then while not done
  * MakeRestLine and (twice for DBL) MakeRestLine_Bin with XVGetNLineData. */

@@ -62,7 +62,7 @@ int32_t ConvertPart(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int
 {
     int32_t first, count;
     XVMakeColourPart(lines, part, &first, &count);
-    return ConvertLines(h, rgb, mask, firstLine, first, count, out, cmykFlag, part);
+    return ConvertLines(h, rgb, mask, firstLine, first, count, out + first, cmykFlag, part);
 }
 
 int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_DATA *out, int32_t lines,
@@ -94,9 +94,10 @@ int32_t Halftone(_MAKE_NLINE_PARAM *h, _LINE_ORDERING_DATA *in, _LINE_ORDERING_D
 int32_t xvmake::ConvertLines(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t first,
                              int32_t count, _LINE_ORDERING_DATA *out, int8_t cmykFlag, int32_t part)
 {
-    for (int32_t i = first; i < first + count; ++i) {
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t i = first + j;
         if (!rgb) {
-            out[i].bNULL = 1;
+            out[j].bNULL = 1;
             continue;
         }
         uint8_t *line = rgb + size_t(3) * size_t(h->width) * size_t(i);
@@ -106,8 +107,8 @@ int32_t xvmake::ConvertLines(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *
             return rc;
         if (h->grey)
             ToGrey(line, h->width);
-        out[i].bNULL = 0;
-        rc = XV_RGB8toCMYK16(h->convert, line, maskLine, h->width, &out[i], h->startPixel, firstLine + i, cmykFlag,
+        out[j].bNULL = 0;
+        rc = XV_RGB8toCMYK16(h->convert, line, maskLine, h->width, &out[j], h->startPixel, firstLine + i, cmykFlag,
                              h->colourMatch, part);
         if (rc < 0)
             return rc;

@@ -53,9 +53,9 @@ inline int32_t Advance(int32_t index, int32_t lines)
 
 using GroupFn = int32_t (*)(_BINARIZATION_PARAM *, _LINE_ORDERING_DATA *, _LINE_ORDERING_DATA *, int32_t);
 
-/* Converts lines first .. first + count - 1 of a band with the conversion
- * state of `part` (0 to 2, one thread per part at a time); rgb null marks
- * them blank. */
+/* Converts lines first .. first + count - 1 of a band into out[0 ..
+ * count - 1] with the conversion state of `part` (0 to 2, one thread per
+ * part at a time); rgb null marks them blank. */
 int32_t ConvertLines(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t first,
                      int32_t count, _LINE_ORDERING_DATA *out, int8_t cmykFlag, int32_t part);
 /* Halftoning of the choked lines `in` into `out`: the flags and line numbers

@@ -25,6 +25,9 @@ namespace {
 /* Lines per chunk: a chunk of 1200 dpi lines stays in a core's cache
  * between steps, and a step's turn is long against the lock around it. */
 constexpr int32_t kChunkLines = 8;
+/* Chunks in flight: enough for every step to have one, few enough that the
+ * band's lines stay a small ring instead of the whole band. */
+constexpr int32_t kRingChunks = 16;
 constexpr int32_t kParts = 3;
 constexpr int32_t kLanes = 5; /* a lane per plane at most */
 /* Three conversions, the window, the lanes and the writer. */
@@ -59,6 +62,7 @@ public:
     int32_t laneCount = 0;
     uint8_t split[3] = {}; /* groups halftoned a plane a lane */
     int32_t chunks = 0;
+    int32_t slots = 0; /* chunks the buffers hold */
 
     /* Runs tasks until the band is done or a step failed. */
     void Work()
@@ -101,21 +105,27 @@ private:
     int32_t emitted_ = 0;
     bool emitBusy_ = false;
 
-    int32_t *Starts(int32_t o, int32_t g) { return h->starts.data() + (size_t(o) * 3 + size_t(g)) * 2; }
+    /* The buffers of a chunk: its slot of the ring. */
+    struct Slot {
+        _LINE_ORDERING_DATA *colour, *choked, *halftoned;
+        int32_t *numbers, *starts; /* starts: two a group of each output line */
+    };
+    Slot SlotOf(int32_t chunk) const
+    {
+        const size_t line = size_t(chunk % slots) * kChunkLines, out = line * size_t(perLine);
+        return Slot{colour + line, choked + line, halftoned + out, h->numbers.data() + out, h->starts.data() + out * 6};
+    }
 
-    int32_t RunLane(const Lane &lane, int32_t first, int32_t count)
+    int32_t RunLane(const Lane &lane, const Slot &s, int32_t count)
     {
         if (lane.fn)
-            return HalftoneGroup(h, lane.fn, choked + first, halftoned + first * perLine, count, perLine,
-                                 h->numbers.data() + first * perLine);
-        for (int32_t i = first; i < first + count; ++i)
-            for (int32_t k = 0; k < perLine; ++k) {
-                const int32_t o = i * perLine + k;
-                const int32_t rc = XVBinarization_Plane(h->bin, &choked[i], &halftoned[o], lane.group, lane.index,
-                                                        Starts(o, lane.group));
-                if (rc < 0)
-                    return rc;
-            }
+            return HalftoneGroup(h, lane.fn, s.choked, s.halftoned, count, perLine, s.numbers);
+        for (int32_t o = 0; o < count * perLine; ++o) {
+            const int32_t rc = XVBinarization_Plane(h->bin, &s.choked[o / perLine], &s.halftoned[o], lane.group,
+                                                    lane.index, s.starts + o * 6 + lane.group * 2);
+            if (rc < 0)
+                return rc;
+        }
         return 0;
     }
 
@@ -152,7 +162,7 @@ private:
             t.chunk = cut_;
             return t;
         }
-        if (nextConvert_ < chunks)
+        if (nextConvert_ < chunks && nextConvert_ - emitted_ < slots)
             for (int32_t p = 0; p < kParts; ++p)
                 if (partFree_[p]) {
                     partFree_[p] = 0;
@@ -193,25 +203,26 @@ private:
 
     int32_t Run(const Task &t)
     {
-        const int32_t first = First(t.chunk), count = Count(t.chunk);
-        const int32_t out = first * perLine, outCount = count * perLine;
+        const int32_t first = First(t.chunk), count = Count(t.chunk), outCount = count * perLine;
+        const Slot s = SlotOf(t.chunk);
         switch (t.step) {
         case Step::Convert:
-            return ConvertLines(h, rgb, mask, firstLine, first, count, colour, cmykFlag, t.index);
+            return ConvertLines(h, rgb, mask, firstLine, first, count, s.colour, cmykFlag, t.index);
         case Step::Cut: {
-            int32_t rc = XVMake_N_BlockData_Cut(h, colour + first, choked + first, count);
+            int32_t rc = XVMake_N_BlockData_Cut(h, s.colour, s.choked, count);
             if (rc < 0)
                 return rc;
-            NumberLines(h, choked + first, halftoned + out, count, perLine, h->numbers.data() + out);
+            NumberLines(h, s.choked, s.halftoned, count, perLine, s.numbers);
             for (int32_t g = 0; g < 3; ++g)
-                for (int32_t o = out; split[g] && o < out + outCount && rc >= 0; ++o)
-                    rc = XVBinarization_Starts(h->bin, &choked[o / perLine], &halftoned[o], g, Starts(o, g));
+                for (int32_t o = 0; split[g] && o < outCount && rc >= 0; ++o)
+                    rc = XVBinarization_Starts(h->bin, &s.choked[o / perLine], &s.halftoned[o], g,
+                                               s.starts + o * 6 + g * 2);
             return rc;
         }
         case Step::Lane:
-            return RunLane(lanes[t.index], first, count);
+            return RunLane(lanes[t.index], s, count);
         case Step::Emit:
-            return emit(ctx, halftoned + out, outCount);
+            return emit(ctx, s.halftoned, outCount);
         case Step::None:
             break;
         }
@@ -221,15 +232,23 @@ private:
 
 } // namespace
 
+int32_t XVMakeBandBufferLines(int32_t lines)
+{
+    if (lines <= 0)
+        return 0;
+    const int32_t chunks = std::min((lines + kChunkLines - 1) / kChunkLines, kRingChunks);
+    return chunks * kChunkLines;
+}
+
 int32_t XVMake_N_Band(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, int32_t firstLine, int32_t lines,
                       _LINE_ORDERING_DATA *colour, _LINE_ORDERING_DATA *choked, _LINE_ORDERING_DATA *halftoned,
-                      int8_t dbl, int8_t cmykFlag, XVMakeEmit emit, void *ctx)
+                      int32_t bufferLines, int8_t dbl, int8_t cmykFlag, XVMakeEmit emit, void *ctx)
 {
     if (IsNone(h))
         return XV_ERR_MAKE_NULL;
-    if (!colour || !choked || !halftoned || !emit || lines < 0)
+    if (!colour || !choked || !halftoned || !emit || lines < 0 || bufferLines < XVMakeBandBufferLines(lines))
         return XV_ERR_MAKE_BAND;
-    for (int32_t i = 0; rgb && i < lines; ++i)
+    for (int32_t i = 0; rgb && i < bufferLines; ++i)
         if (!colour[i].b16bit || !colour[i].pp16bitData || colour[i].iColorNum < h->planes ||
             colour[i].iDataSize < h->startPixel + h->width)
             return XV_ERR_MAKE_BAND;
@@ -258,7 +277,8 @@ int32_t XVMake_N_Band(_MAKE_NLINE_PARAM *h, uint8_t *rgb, const uint8_t *mask, i
             run.lanes[run.laneCount++] = Lane{planes > 0 ? nullptr : groups[n], g, index};
     }
     run.chunks = (lines + kChunkLines - 1) / kChunkLines;
-    const size_t outLines = size_t(lines) * size_t(run.perLine);
+    run.slots = std::min(run.chunks, bufferLines / kChunkLines);
+    const size_t outLines = size_t(run.slots) * kChunkLines * size_t(run.perLine);
     try {
         if (h->numbers.size() < outLines)
             h->numbers.resize(outLines);

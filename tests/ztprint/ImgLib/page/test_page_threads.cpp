@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int32_t kWidth = 120, kHeight = 72;
+/* A page of one band taller than the line maker's ring of chunks. */
+constexpr int32_t kTallHeight = 300;
 
 /* A trans file keeping the left two thirds of the picture. */
 std::string TransFile()
@@ -44,6 +46,7 @@ struct Job {
     void (*edit)(_ZTQ510_OPTION &);
     bool at600; /* 600 dpi both ways */
     bool trans;
+    bool tall = false; /* kTallHeight lines in one band, not kHeight in bands of 17 */
 };
 
 const Job kJobs[] = {
@@ -65,16 +68,19 @@ const Job kJobs[] = {
     {"material black", [](_ZTQ510_OPTION &o) { o.bMaterialBlack = 1; }, false, false},
     {"trans file", [](_ZTQ510_OPTION &o) { o.byInk = 0; }, false, true},
     {"trans file, white", [](_ZTQ510_OPTION &) {}, false, true},
+    {"white and colour, one tall band", [](_ZTQ510_OPTION &) {}, false, false, true},
+    {"colour 600 dpi, one tall band", [](_ZTQ510_OPTION &o) { o.byInk = 0; }, true, false, true},
+    {"choke 3, one tall band", [](_ZTQ510_OPTION &o) { o.byChoke = 3; }, false, false, true},
 };
 
-std::vector<uint8_t> Stream(const Records &r, const std::vector<uint8_t> &px, int32_t threads)
+std::vector<uint8_t> Stream(const Records &r, const std::vector<uint8_t> &px, int32_t threads, bool tall)
 {
     XVMakeSetThreadLimit(threads);
     Page page(r, kWidth);
     EXPECT_TRUE(page.ok()) << page.openRc;
     if (!page.ok())
         return {};
-    EXPECT_EQ(page.Print(px, kHeight, 17), 0);
+    EXPECT_EQ(tall ? page.Print(px, kTallHeight, kTallHeight) : page.Print(px, kHeight, 17), 0);
     EXPECT_EQ(page.End(), 0);
     EXPECT_EQ(page.Close(), 0);
     return page.sink.out;
@@ -120,7 +126,7 @@ struct ThreadLimitReset {
 TEST(PageThreads, SameStreamForEveryThreadCount)
 {
     ThreadLimitReset reset;
-    const auto px = ztsample::Draw(kWidth, kHeight);
+    const auto px = ztsample::Draw(kWidth, kTallHeight);
     const std::string trans = TransFile();
     for (const Job &job : kJobs) {
         SCOPED_TRACE(job.name);
@@ -131,10 +137,10 @@ TEST(PageThreads, SameStreamForEveryThreadCount)
             r.oi.iTransLayer = 2;
             std::snprintf(r.oi.szTransFile, sizeof r.oi.szTransFile, "%s", trans.c_str());
         }
-        std::vector<uint8_t> one = Stream(r, px, 1);
+        std::vector<uint8_t> one = Stream(r, px, 1, job.tall);
         ASSERT_GT(one.size(), 1000u);
         for (int32_t threads : {2, 3, 8}) {
-            std::vector<uint8_t> other = WithClockOf(one, Stream(r, px, threads));
+            std::vector<uint8_t> other = WithClockOf(one, Stream(r, px, threads, job.tall));
             const size_t at = std::mismatch(one.begin(), one.end(), other.begin(), other.end()).first - one.begin();
             EXPECT_TRUE(other == one) << job.name << ": " << threads << " threads, first difference at byte " << at
                                       << " of " << one.size() << ", in record " << RecordAt(one, at);
