@@ -85,7 +85,11 @@ using Judge = void (*)(const control::Response &);
 void InkVersions(const control::Response &r)
 {
     try {
-        Text(nlohmann::json(control::InkVersions().ParseResponse(r).payload));
+        const std::vector<uint8_t> payload = control::InkVersions().ParseResponse(r).payload;
+        // A JSON copy takes 16 bytes a byte: a payload completed with zeros up
+        // to its announced length would pass the allocation limit here alone.
+        if (payload.size() <= 64 * 1024)
+            Text(nlohmann::json(payload));
     } catch (const Error &) {}
 }
 
