@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   iproute2 procps ghostscript python3 clang-format cups-filters
+  libgtk-3-dev xvfb
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 #include "JpegImage.h"
 #include "OtherImages.h"
 #include "PngImage.h"
@@ -106,6 +108,22 @@ bool performDragOperation(const std::vector<std::string> &paths, std::vector<Dro
         results->push_back(r);
     }
     return true;
+}
+
+bool reportFailures(const std::vector<DropResult> &results)
+{
+    bool allConverted = true;
+    for (const DropResult &r : results) {
+        if (r.error.status == ImageStatus::Ok)
+            continue;
+        allConverted = false;
+        const char *what = ImageStatusText(r.error.status);
+        if (r.error.detail.empty())
+            std::fprintf(stderr, "zttransparency: %s: %s\n", r.path.c_str(), what);
+        else
+            std::fprintf(stderr, "zttransparency: %s: %s (%s)\n", r.path.c_str(), what, r.error.detail.c_str());
+    }
+    return allConverted;
 }
 
 } // namespace ztt

@@ -1,5 +1,5 @@
-/* The tool's drop target without a window: one command line is one drop of
- * files. It accepts a drop holding at least one picture file and converts
+/* The tool's drop target: one drop of files, from the window or from one
+ * command line. It accepts a drop holding at least one picture file and converts
  * every file of it, in order, into "<path>_out.png" beside it. */
 #ifndef ZTT_DROP_CONTROLLER_H
 #define ZTT_DROP_CONTROLLER_H
@@ -37,6 +37,10 @@ struct DropResult {
 
 /* Every path of the drop in order; one result each. */
 bool performDragOperation(const std::vector<std::string> &paths, std::vector<DropResult> *results);
+
+/* One line on standard error for each file of the drop that failed; true
+ * when none failed. */
+bool reportFailures(const std::vector<DropResult> &results);
 
 } // namespace ztt
 

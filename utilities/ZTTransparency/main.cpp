@@ -1,16 +1,24 @@
-// zttransparency FILE...: one drop of files. Each picture file becomes
+// zttransparency [FILE...]: one drop of files. Each picture file becomes
 // "FILE_out.png" beside it with its white made transparent. Exit status 0
 // when every file was converted, 1 when one failed, 2 when nothing was a
-// picture file.
+// picture file. Without files, on a display, it opens the drop window
+// instead and ends with 0 when the window is closed.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "DropController.h"
+#ifdef ZTT_DROP_WINDOW
+#include "DropWindow.h"
+#endif
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
+#ifdef ZTT_DROP_WINDOW
+        if (ztt::displayNamed())
+            return ztt::runDropWindow(&argc, &argv);
+#endif
         std::fprintf(stderr, "usage: zttransparency FILE...\n");
         return 2;
     }
@@ -21,16 +29,5 @@ int main(int argc, char **argv)
     }
     std::vector<ztt::DropResult> results;
     ztt::performDragOperation(paths, &results);
-    int status = 0;
-    for (const ztt::DropResult &r : results) {
-        if (r.error.status == ztt::ImageStatus::Ok)
-            continue;
-        status = 1;
-        const char *what = ztt::ImageStatusText(r.error.status);
-        if (r.error.detail.empty())
-            std::fprintf(stderr, "zttransparency: %s: %s\n", r.path.c_str(), what);
-        else
-            std::fprintf(stderr, "zttransparency: %s: %s (%s)\n", r.path.c_str(), what, r.error.detail.c_str());
-    }
-    return status;
+    return ztt::reportFailures(results) ? 0 : 1;
 }

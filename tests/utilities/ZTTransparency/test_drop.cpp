@@ -121,7 +121,8 @@ TEST(Drop, CommandLineIsOneDropAndReportsEachFailure)
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)));
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "notes.txt", {'h', 'i'}));
 
-    RunResult r = RunCommand(dir, Quote(bin));
+    // Without files and without a display there is no window to open.
+    RunResult r = RunCommand(dir, "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(bin));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "usage: zttransparency FILE...\n");
 
