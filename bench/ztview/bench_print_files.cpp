@@ -1,9 +1,11 @@
 /* A full 14x16.5 garment page (8,400 x 9,924 pixels, white and colour)
  * printed once by the pipeline into a print file, then read in one run:
  * a plain copy of its bytes, a copy command by command, the reader's summary
- * (rasters decoded, not summed), the reader with its density planes, and the
- * preview of the total layer. Bytes per second for each; the reader should
- * stay within 3x of the plain copy, the planes within 2x of the summary. */
+ * (rasters decoded, not summed), the reader with its density planes, the
+ * preview of the total layer, and the print-file tool's extraction with its
+ * preview PNG written. Bytes per second for each; the reader with its planes
+ * should stay within 2x of the plain copy, the extraction with its PNG
+ * within 5x. */
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -18,12 +20,14 @@
 #include "XVImgProcess.h"
 #include "ZTQ510Option.h"
 #include "ZTQ510PrintInfo.h"
+#include "ZTXvpApi.h"
 #include "ZtSample.h"
 
 namespace {
 
 const std::string kFile = std::string(ZT_BENCH_DIR) + "/garment-14x16.5.xvq5";
 const std::string kCopy = std::string(ZT_BENCH_DIR) + "/garment-copy.xvq5";
+const std::string kPng = std::string(ZT_BENCH_DIR) + "/garment-preview.png";
 
 struct Output {
     FILE *f = nullptr;
@@ -163,6 +167,17 @@ void ReaderPreview(benchmark::State &state)
     Reader(state, true, true);
 }
 
+void ExtractPng(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::string path = kFile;
+        EXTRACT_INFO info;
+        if (ZTExtractData(&path[0], &info, kPng.c_str(), 0, 0) != 0)
+            state.SkipWithError("the extraction failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * FileBytes());
+}
+
 const bool kReady = [] {
     if (!MakePage())
         std::fprintf(stderr, "the garment page could not be printed\n");
@@ -176,3 +191,4 @@ BENCHMARK(CommandCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReaderSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReaderPlanes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReaderPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExtractPng)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -398,6 +398,29 @@ TEST(PreviewPlanes, PipelinePreviewShowsThePicture)
     }
 }
 
+/* A single layer with a sample above full coverage (a line printed twice):
+ * the layer keeps it, the total holds it at full coverage. */
+TEST(PreviewPlanes, SingleLayerAboveFullInTheTotal)
+{
+    for (const bool over : {false, true}) {
+        Planes p = LoadPlanes([over](Builder &b) {
+            b.GraphicsStart(1, 0, 1200, 1).Compression(0);
+            for (int line = 0; line < 8; ++line)
+                b.Line(uint16_t(line)).Raster(0x59, Bytes{0xFF, 0x01});
+            if (over)
+                b.Line(0).Raster(0x59, Bytes{0xFF});
+            b.GraphicsEnd();
+        });
+        ASSERT_EQ(p.rc, 0) << p.text;
+        ASSERT_EQ(p.f->layers().size(), 2u);
+        const int total = p.f->layers().back().planeSet;
+        EXPECT_EQ(Colour(*p.f, 0, 0, 149, 0), over ? 18432 : 16384);
+        EXPECT_EQ(Colour(*p.f, total, 0, 149, 0), 16384) << over;
+        EXPECT_EQ(Colour(*p.f, total, 1, 149, 0), 8 * 256) << over;
+        EXPECT_EQ(Colour(*p.f, total, 2, 149, 0), 0) << over;
+    }
+}
+
 /* A layer named by several entries (its repeats) counts once per entry in
  * the total, which holds at full coverage. */
 TEST(PreviewPlanes, RepeatedEntriesInTheTotal)

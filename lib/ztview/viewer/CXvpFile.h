@@ -4,6 +4,7 @@
 #ifndef ZT_VIEWER_CXVPFILE_H
 #define ZT_VIEWER_CXVPFILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -26,8 +27,14 @@ public:
     /* Longest error text, plane name included. */
     static constexpr size_t kMessageSize = 48;
 
+    /* Memory of std::malloc, `mapped` bytes of pages of their own, or
+     * (kBorrowed) memory another block owns. */
     struct Free {
-        void operator()(void *p) const { std::free(p); }
+        static constexpr size_t kBorrowed = SIZE_MAX;
+        Free() noexcept : mapped(0) {}
+        explicit Free(size_t bytes) noexcept : mapped(bytes) {}
+        void operator()(void *p) const;
+        size_t mapped;
     };
     template <typename T> using Block = std::unique_ptr<T[], Free>;
 
@@ -138,10 +145,13 @@ private:
     void Accumulate(uint16_t type, bool white, int64_t start, int64_t dataEnd);
     int ReadyBuffers();
     /* Zeroed memory within the load's budget, or null. */
-    void *NewBlock(uint64_t bytes);
+    Block<uint8_t> NewBlock(uint64_t bytes);
     Block<uint16_t> NewPlane(int channels);
     void Normalise(PlaneSet &set);
     int TotalLayer();
+    /* The total layer as the one set all entries name once, when no sample
+     * of it needs holding at full coverage; false otherwise. */
+    bool ShareTotal(PlaneSet &total, const std::vector<uint32_t> &times, bool withWhite);
     void FreePlanes();
 
     char path_[1024] = {};

@@ -28,11 +28,18 @@ inline int WhiteByte(const uint8_t *white, int i)
     return std::min<int>(white[i], kMax);
 }
 
-/* Index into the white curve of a white density. */
+/* Index into the white curve of a white density (0 .. kMax). */
 inline int WhiteLevel(int W)
 {
-    const int v = int(std::pow(W * 0.015625, 0.333) * 64);
-    return std::min(v, kMax);
+    static const struct Levels {
+        uint8_t at[kMax + 1];
+        Levels()
+        {
+            for (int w = 0; w <= kMax; ++w)
+                at[w] = uint8_t(std::min(int(std::pow(w * 0.015625, 0.333) * 64), kMax));
+        }
+    } levels;
+    return levels.at[W];
 }
 
 inline const uint8_t *Entry(int c, int m, int y)

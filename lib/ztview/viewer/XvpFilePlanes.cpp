@@ -1,6 +1,9 @@
 /* The density planes of a load: made at a graphics start, brought to one
  * scale at its end, summed into the total layer after the parse. */
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -10,6 +13,7 @@
 namespace {
 
 constexpr uint32_t kFull = 16384; /* eight lines of full coverage */
+constexpr uint64_t kMappedBlock = uint64_t(1) << 21; /* blocks this big get pages of their own */
 
 const float kInkFactor[13] = {1, 1, 1, 1, 1, 1, 1, 1, 1.25f, 1.5f, 1.75f, 1.25f, 1.5f};
 
@@ -28,24 +32,57 @@ void AddClamped(uint16_t *__restrict dst, const uint16_t *__restrict src, uint64
     }
 }
 
+/* No sample above full coverage: the sum of the set alone is the set. */
+bool WithinFull(const uint16_t *p, uint64_t n)
+{
+    uint32_t over = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        over |= p[i] > kFull ? 1u : 0u;
+    return over == 0;
+}
+
 } // namespace
 
-void *CXvpFile::NewBlock(uint64_t bytes)
+void CXvpFile::Free::operator()(void *p) const
+{
+    if (mapped == kBorrowed)
+        return;
+    if (mapped != 0)
+        ::munmap(p, mapped);
+    else
+        std::free(p);
+}
+
+CXvpFile::Block<uint8_t> CXvpFile::NewBlock(uint64_t bytes)
 {
     if (bytes == 0)
         bytes = 1;
-    if (bytes > budget_ - std::min(used_, budget_))
-        return nullptr;
-    void *p = std::calloc(size_t(bytes), 1);
-    if (p != nullptr)
-        used_ += bytes;
-    return p;
+    if (bytes > budget_ - std::min(used_, budget_) || bytes > SIZE_MAX)
+        return Block<uint8_t>();
+    if (bytes < kMappedBlock) {
+        Block<uint8_t> b(static_cast<uint8_t *>(std::calloc(size_t(bytes), 1)));
+        if (b)
+            used_ += bytes;
+        return b;
+    }
+    /* A page's planes take hundreds of megabytes, every page of them
+     * touched once: huge pages fault a five-hundredth as often. */
+    void *p = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return Block<uint8_t>();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, size_t(bytes), MADV_HUGEPAGE);
+#endif
+    used_ += bytes;
+    return Block<uint8_t>(static_cast<uint8_t *>(p), Free(size_t(bytes)));
 }
 
 CXvpFile::Block<uint16_t> CXvpFile::NewPlane(int channels)
 {
     const uint64_t samples = uint64_t(stride_) * uint64_t(planeHeight_) * uint64_t(channels);
-    return Block<uint16_t>(static_cast<uint16_t *>(NewBlock(samples * 2)));
+    Block<uint8_t> b = NewBlock(samples * 2);
+    const Free how = b.get_deleter();
+    return Block<uint16_t>(reinterpret_cast<uint16_t *>(b.release()), how);
 }
 
 void CXvpFile::FreePlanes()
@@ -168,6 +205,27 @@ int CXvpFile::GraphicsEnd()
     return 0;
 }
 
+bool CXvpFile::ShareTotal(PlaneSet &total, const std::vector<uint32_t> &times, bool withWhite)
+{
+    const PlaneSet *only = nullptr;
+    for (size_t i = 0; i < sets_.size(); ++i) {
+        if (times[i] == 0)
+            continue;
+        if (only != nullptr || times[i] != 1)
+            return false;
+        only = &sets_[i];
+    }
+    if (only == nullptr || !only->colour || (withWhite && !only->white))
+        return false;
+    const uint64_t samples = uint64_t(stride_) * uint64_t(planeHeight_);
+    if (!WithinFull(only->colour.get(), samples * 4) || (withWhite && !WithinFull(only->white.get(), samples)))
+        return false;
+    total.colour = Block<uint16_t>(only->colour.get(), Free(Free::kBorrowed));
+    if (withWhite)
+        total.white = Block<uint16_t>(only->white.get(), Free(Free::kBorrowed));
+    return true;
+}
+
 int CXvpFile::TotalLayer()
 {
     if (!rgba_ || size_t(planeCount_) >= sets_.size())
@@ -175,18 +233,24 @@ int CXvpFile::TotalLayer()
     const int index = planeCount_;
     PlaneSet &total = sets_[size_t(index)];
     int rc = 0;
+    const bool withWhite = s_.contentKind == 2 || s_.contentKind == 3;
+    /* Each set once, times the entries that name it. */
+    std::vector<uint32_t> times(sets_.size(), 0);
+    for (const Layer &l : layers_)
+        if (l.planeSet >= 0 && size_t(l.planeSet) < sets_.size() && l.planeSet != index)
+            times[size_t(l.planeSet)] += 1;
+    if (ShareTotal(total, times, withWhite)) {
+        layers_.push_back(Layer{index, 3});
+        planeCount_ += 1;
+        return 0;
+    }
     total.colour = NewPlane(4);
-    if (s_.contentKind == 2 || s_.contentKind == 3)
+    if (withWhite)
         total.white = NewPlane(1);
-    if (!total.colour || ((s_.contentKind == 2 || s_.contentKind == 3) && !total.white)) {
+    if (!total.colour || (withWhite && !total.white)) {
         rc = Error(-62, "alloc DIB memory");
     } else {
         const uint64_t samples = uint64_t(stride_) * uint64_t(planeHeight_);
-        /* Each set once, times the entries that name it. */
-        std::vector<uint32_t> times(sets_.size(), 0);
-        for (const Layer &l : layers_)
-            if (l.planeSet >= 0 && size_t(l.planeSet) < sets_.size() && l.planeSet != index)
-                times[size_t(l.planeSet)] += 1;
         for (size_t i = 0; i < sets_.size(); ++i) {
             const PlaneSet &set = sets_[i];
             if (times[i] == 0)

@@ -69,7 +69,7 @@ int CXvpFile::ReadyBuffers()
         planeWidth_ = full;
         planeHeight_ = std::max(0, int(int64_t(s_.platenHeight * 1200.0f) / 8));
         stride_ = full;
-        rgba_.reset(static_cast<uint8_t *>(NewBlock(uint64_t(stride_) * uint64_t(planeHeight_) * 4)));
+        rgba_ = NewBlock(uint64_t(stride_) * uint64_t(planeHeight_) * 4);
         if (!rgba_)
             return Error(-71, "alloc DIB memory");
     }
@@ -239,22 +239,20 @@ void CXvpFile::Accumulate(uint16_t type, bool white, int64_t start, int64_t data
     const uint8_t *in = lineBuf_.get();
     const int64_t from = std::max<int64_t>(start, 0);
     const int64_t to = std::min<int64_t>(dataEnd, stride_);
-    /* Blank bytes add nothing; halftoned lines have many. */
-    if (white) {
-        uint16_t *p = plane + row * stride_;
-        for (int64_t x = from; x < to; ++x) {
-            if (in[x] == 0)
-                continue;
-            const uint32_t v = uint32_t(p[x]) + dots[in[x]];
-            p[x] = uint16_t(v > 0xFFFF ? 0xFFFF : v);
-        }
-        return;
-    }
-    uint16_t *p = plane + row * stride_ * 4 + type;
-    for (int64_t x = from; x < to; ++x) {
-        if (in[x] == 0)
+    /* A blank byte adds nothing. Eight blank bytes are passed over at once;
+     * within inked ones, where blank and inked bytes mix at random, no byte
+     * is tested. */
+    const int64_t step = white ? 1 : 4;
+    uint16_t *p = white ? plane + row * stride_ : plane + row * stride_ * 4 + type;
+    for (int64_t x = from; x < to;) {
+        uint64_t eight;
+        if (to - x >= 8 && (std::memcpy(&eight, in + x, 8), eight == 0)) {
+            x += 8;
             continue;
-        const uint32_t v = uint32_t(p[4 * x]) + dots[in[x]];
-        p[4 * x] = uint16_t(v > 0xFFFF ? 0xFFFF : v);
+        }
+        for (const int64_t end = std::min(x + 8, to); x < end; ++x) {
+            const uint32_t v = uint32_t(p[step * x]) + dots[in[x]];
+            p[step * x] = uint16_t(std::min<uint32_t>(v, 0xFFFF));
+        }
     }
 }

@@ -49,7 +49,7 @@ void Resize(const Image &src, Image &dst)
     }
 }
 
-bool SavePng(const char *path, const Image &img)
+bool SavePng(const char *path, const Image &img, bool quick)
 {
     if (path == nullptr || img.pixels == nullptr || img.width <= 0 || img.height <= 0 || img.bitDepth != 8)
         return false;
@@ -81,6 +81,10 @@ bool SavePng(const char *path, const Image &img)
                          PNG_RESOLUTION_METER);
         else
             png_set_pHYs(png, info, 0, 0, PNG_RESOLUTION_UNKNOWN);
+        if (quick) {
+            png_set_compression_level(png, 1);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        }
         png_write_info(png, info);
         /* Bottom-up rows become a top-down image; blue-green-red becomes red-green-blue. */
         for (int y = img.height - 1; y >= 0; --y) {

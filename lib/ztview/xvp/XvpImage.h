@@ -14,8 +14,10 @@ struct Image {
 };
 
 void Resize(const Image &src, Image &dst);
-/* False when the file cannot be made or written. */
-bool SavePng(const char *path, const Image &img);
+/* False when the file cannot be made or written. quick: the fastest
+ * compression and no row filter, for previews of halftoned pages (whose
+ * dot noise the filters only make larger). */
+bool SavePng(const char *path, const Image &img, bool quick = false);
 
 } // namespace xvpimage
 

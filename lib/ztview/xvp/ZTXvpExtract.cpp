@@ -153,7 +153,7 @@ int32_t Extract(char *path, EXTRACT_INFO *info, const char *pngPath, int32_t wid
     out.hasDpi = 1;
     if (!EndsInPng(pngPath))
         return ERR_PNG_PATH;
-    return xvpimage::SavePng(pngPath, out) ? 0 : ERR_PNG;
+    return xvpimage::SavePng(pngPath, out, true) ? 0 : ERR_PNG;
 }
 
 } // namespace
