@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints the same page, in one run, with Ghostscript (1-bit CMYK with its
 # Floyd-Steinberg device, tiffscaled4 with PackBits, at 600 dpi, the page
-# given as a PostScript image) and with our whole colour-only 600 dpi
-# pipeline on one core and on every core, and prints megapixels per second
-# and the ratios.
+# given as a PostScript image) and with our whole pipeline, colour only at
+# 600 dpi and as the garment page (white and colour), each on one core and
+# on every core, and prints megapixels per second and the ratios.
 #   bench/page/compare_gs.sh [WIDTH HEIGHT]     (default 8400 x 9924, 14 x 16.5 in)
 # Builds a release tree in build/bench (driver data included) when needed.
 set -euo pipefail
@@ -33,10 +33,16 @@ gs_rate=$(awk -v m="$mpix" -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", m /
 
 read -r one_s one_rate _ < <("$run" run "$width" "$height" one-core)
 read -r all_s all_rate cores < <("$run" run "$width" "$height")
+read -r _ g_one_rate _ < <("$run" run "$width" "$height" one-core garment)
+read -r _ g_all_rate _ < <("$run" run "$width" "$height" garment)
 
-echo "page: ${width} x ${height} pixels (${mpix} megapixels), 600 dpi"
+line() {
+  printf "%-44s %8s MPixel/s  (%.2f x ghostscript%s)\n" "$1" "$2" \
+         "$(awk -v a="$2" -v b="$gs_rate" 'BEGIN { print a / b }')" "$3"
+}
+echo "page: ${width} x ${height} pixels (${mpix} megapixels), 600 dpi; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-44s %8s MPixel/s\n" "ghostscript tiffscaled4 (Floyd-Steinberg)" "$gs_rate"
-printf "%-44s %8s MPixel/s  (%.2f x ghostscript)\n" "pipeline, colour only, one core" "$one_rate" \
-       "$(awk -v a="$one_rate" -v b="$gs_rate" 'BEGIN { print a / b }')"
-printf "%-44s %8s MPixel/s  (%.2f x ghostscript, %s cores)\n" "pipeline, colour only, all cores" "$all_rate" \
-       "$(awk -v a="$all_rate" -v b="$gs_rate" 'BEGIN { print a / b }')" "$cores"
+line "pipeline, colour only, one core" "$one_rate" ""
+line "pipeline, colour only, all cores" "$all_rate" ", $cores cores"
+line "pipeline, garment page, one core" "$g_one_rate" ""
+line "pipeline, garment page, all cores" "$g_all_rate" ", $cores cores"

@@ -1,8 +1,9 @@
 // Helper of compare_gs.sh: writes the sample picture as a PostScript image
-// for Ghostscript, or prints it colour-only at 600 dpi through the pipeline
-// and reports megapixels per second.
+// for Ghostscript, or prints it through the pipeline (colour only at 600
+// dpi, or as the garment page, white and colour) and reports seconds,
+// megapixels per second and cores.
 //   page_run ps OUT.ps WIDTH HEIGHT
-//   page_run run WIDTH HEIGHT [one-core]
+//   page_run run WIDTH HEIGHT [one-core] [garment]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +37,18 @@ bool WritePostScript(const char *path, int w, int h, const std::vector<uint8_t> 
 int main(int argc, char **argv)
 {
     const bool ps = argc == 5 && std::strcmp(argv[1], "ps") == 0;
-    const bool run = (argc == 4 || argc == 5) && std::strcmp(argv[1], "run") == 0;
+    bool run = argc >= 4 && argc <= 6 && std::strcmp(argv[1], "run") == 0;
+    bool oneCore = false, garment = false;
+    for (int i = 4; run && i < argc; ++i) {
+        if (std::strcmp(argv[i], "one-core") == 0)
+            oneCore = true;
+        else if (std::strcmp(argv[i], "garment") == 0)
+            garment = true;
+        else
+            run = false;
+    }
     if (!ps && !run) {
-        std::fprintf(stderr, "usage: %s ps OUT.ps WIDTH HEIGHT | run WIDTH HEIGHT [one-core]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ps OUT.ps WIDTH HEIGHT | run WIDTH HEIGHT [one-core] [garment]\n", argv[0]);
         return 2;
     }
     const int w = std::atoi(argv[ps ? 3 : 2]), h = std::atoi(argv[ps ? 4 : 3]);
@@ -49,12 +59,11 @@ int main(int argc, char **argv)
     const auto px = ztsample::Draw(w, h);
     if (ps)
         return WritePostScript(argv[2], w, h, px) ? 0 : 1;
-    const bool oneCore = argc == 5 && std::strcmp(argv[4], "one-core") == 0;
     if (oneCore && !PinToOneCore()) {
         std::fprintf(stderr, "page_run: cannot keep the process on one core\n");
         return 1;
     }
-    const PageResult r = RunPage(PageRecords(PageKind::Colour600), w, h, px, 600);
+    const PageResult r = RunPage(PageRecords(garment ? PageKind::Garment : PageKind::Colour600), w, h, px, 600);
     if (r.rc != 0) {
         std::fprintf(stderr, "page_run: pipeline failed with code %d\n", r.rc);
         return 1;
