@@ -43,6 +43,16 @@ inline uint32_t Clamp(uint32_t v)
     return v < kTop ? v : kTop;
 }
 
+// The dot of a pixel and its error left over. Errors and thresholds lie
+// within +-2^30, so the sign of c - threshold decides: a mask instead of a
+// branch, which dots falling at random would mispredict half the time.
+inline int32_t Decide(int32_t c, int32_t threshold, bool &dot)
+{
+    const int32_t below = (c - threshold) >> 31;
+    dot = below == 0;
+    return (c - kFull) + (below & kFull);
+}
+
 inline int32_t InitErr(int32_t k)
 {
     return int32_t(INITERR[k & 255]) * 65536;
@@ -136,7 +146,8 @@ inline void Close(ErrdiffFSTHandle *h)
 
 // One line of one plane. Output pixel p takes input pixel p >> Double; its
 // dot goes to bit 7 - p % 8 of byte p / 8 whatever the direction, and a byte
-// the line does not fill keeps zeros below its pixels.
+// the line does not fill keeps zeros below its pixels. The error of the
+// pixel before stays in a register: it is the chain every pixel waits on.
 template <class Kernel, bool Forward, bool Double>
 void RunLine(errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t width, int32_t j)
 {
@@ -146,24 +157,30 @@ void RunLine(errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t wid
     int32_t k = r.k;
     unsigned acc = 0;
     if (Forward) {
+        int32_t *out = E + a;
+        const int32_t *up = E + b;
+        int32_t L = out[-2];
         for (int32_t p = 0; p < outWidth; ++p) {
             bool dot;
-            int32_t e = Kernel::Step(E[a + 2 * p - 2], E[b + 2 * p], Clamp(src[Double ? p >> 1 : p]), j, k, dot);
-            E[a + 2 * p] = e;
-            acc |= unsigned(dot) << (7 - (p & 7));
+            L = Kernel::Step(L, up[2 * p], Clamp(src[Double ? p >> 1 : p]), j, k, dot);
+            out[2 * p] = L;
+            acc = acc << 1 | unsigned(dot);
             if ((p & 7) == 7) {
                 dst[p >> 3] = uint8_t(acc);
                 acc = 0;
             }
         }
         if (outWidth & 7)
-            dst[(outWidth - 1) >> 3] = uint8_t(acc);
+            dst[(outWidth - 1) >> 3] = uint8_t(acc << (8 - (outWidth & 7)));
     } else {
+        int32_t *out = E + a;
+        const int32_t *up = E + b;
+        int32_t L = out[2 * outWidth];
         for (int32_t p = outWidth - 1; p >= 0; --p) {
             bool dot;
-            int32_t e = Kernel::Step(E[a + 2 * p + 2], E[b + 2 * p], Clamp(src[Double ? p >> 1 : p]), j, k, dot);
-            E[a + 2 * p] = e;
-            acc |= unsigned(dot) << (7 - (p & 7));
+            L = Kernel::Step(L, up[2 * p], Clamp(src[Double ? p >> 1 : p]), j, k, dot);
+            out[2 * p] = L;
+            acc = acc >> 1 | unsigned(dot) << 7;
             if ((p & 7) == 0) {
                 dst[p >> 3] = uint8_t(acc);
                 acc = 0;

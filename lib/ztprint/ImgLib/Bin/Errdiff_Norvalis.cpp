@@ -24,8 +24,7 @@ struct NorvalisKernel {
             k = (k + 1) & 255;
             return e;
         }
-        dot = c >= threshold;
-        return dot ? c - kFull : c;
+        return Decide(c, threshold, dot);
     }
 };
 

@@ -13,20 +13,19 @@ struct VariableKernel {
     {
         int32_t pull = v > 512 ? (L + U) >> 1 : v >= 33 ? (3 * L + U) >> 2 : (7 * L + U) >> 3;
         int32_t c = pull + int32_t(v << 8);
-        if (v == kTop) {
-            dot = true;
-            return c - kFull;
-        }
         if (v == 0) {
             // Blank: drain the error by 149 steps, or let it climb back by 4
             // once it lies below -3 steps.
             dot = false;
             return c < -0x30000 ? c + 0x40000 : c - 0x950000;
         }
-        int32_t threshold = (int32_t(xvht::THREOK[j]) + int32_t((v * 52429u) >> 24)) * 65536;
-        j = (j + 1) & 4095;
-        dot = c >= threshold;
-        return dot ? c - kFull : c;
+        // Full ink always prints, without a step of the sequence.
+        int32_t threshold = -0x40000000;
+        if (v != kTop) {
+            threshold = (int32_t(xvht::THREOK[j]) + int32_t((v * 52429u) >> 24)) * 65536;
+            j = (j + 1) & 4095;
+        }
+        return Decide(c, threshold, dot);
     }
 };
 
