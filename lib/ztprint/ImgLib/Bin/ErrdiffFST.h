@@ -151,19 +151,48 @@ inline void Close(ErrdiffFSTHandle *h)
 template <class Kernel, bool Forward, bool Double>
 void RunLine(errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t width, int32_t j)
 {
-    int32_t *const E = r.buffer;
-    const int32_t a = r.a, b = r.b;
+    int32_t *const out = r.buffer + r.a;
+    const int32_t *const up = r.buffer + r.b;
     const int32_t outWidth = width << (Double ? 1 : 0);
     int32_t k = r.k;
     unsigned acc = 0;
-    if (Forward) {
-        int32_t *out = E + a;
-        const int32_t *up = E + b;
+    if constexpr (Double) {
+        // The two pixels of an input pixel in one turn, so that what the
+        // input gives them is worked out once.
+        if (Forward) {
+            int32_t L = out[-2];
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t v = Clamp(src[x]);
+                bool d0, d1;
+                L = out[4 * x] = Kernel::Step(L, up[4 * x], v, j, k, d0);
+                L = out[4 * x + 2] = Kernel::Step(L, up[4 * x + 2], v, j, k, d1);
+                acc = acc << 2 | unsigned(d0) << 1 | unsigned(d1);
+                if ((x & 3) == 3) {
+                    dst[x >> 2] = uint8_t(acc);
+                    acc = 0;
+                }
+            }
+            if (outWidth & 7)
+                dst[(outWidth - 1) >> 3] = uint8_t(acc << (8 - (outWidth & 7)));
+        } else {
+            int32_t L = out[2 * outWidth];
+            for (int32_t x = width - 1; x >= 0; --x) {
+                const uint32_t v = Clamp(src[x]);
+                bool d0, d1;
+                L = out[4 * x + 2] = Kernel::Step(L, up[4 * x + 2], v, j, k, d1);
+                L = out[4 * x] = Kernel::Step(L, up[4 * x], v, j, k, d0);
+                acc = acc >> 2 | unsigned(d0) << 7 | unsigned(d1) << 6;
+                if ((x & 3) == 0) {
+                    dst[x >> 2] = uint8_t(acc);
+                    acc = 0;
+                }
+            }
+        }
+    } else if (Forward) {
         int32_t L = out[-2];
         for (int32_t p = 0; p < outWidth; ++p) {
             bool dot;
-            L = Kernel::Step(L, up[2 * p], Clamp(src[Double ? p >> 1 : p]), j, k, dot);
-            out[2 * p] = L;
+            L = out[2 * p] = Kernel::Step(L, up[2 * p], Clamp(src[p]), j, k, dot);
             acc = acc << 1 | unsigned(dot);
             if ((p & 7) == 7) {
                 dst[p >> 3] = uint8_t(acc);
@@ -173,13 +202,10 @@ void RunLine(errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t wid
         if (outWidth & 7)
             dst[(outWidth - 1) >> 3] = uint8_t(acc << (8 - (outWidth & 7)));
     } else {
-        int32_t *out = E + a;
-        const int32_t *up = E + b;
         int32_t L = out[2 * outWidth];
         for (int32_t p = outWidth - 1; p >= 0; --p) {
             bool dot;
-            L = Kernel::Step(L, up[2 * p], Clamp(src[Double ? p >> 1 : p]), j, k, dot);
-            out[2 * p] = L;
+            L = out[2 * p] = Kernel::Step(L, up[2 * p], Clamp(src[p]), j, k, dot);
             acc = acc >> 1 | unsigned(dot) << 7;
             if ((p & 7) == 0) {
                 dst[p >> 3] = uint8_t(acc);
