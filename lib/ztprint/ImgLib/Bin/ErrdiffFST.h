@@ -189,28 +189,44 @@ void RunLine(errdiff_f_st_tag &r, const uint16_t *src, uint8_t *dst, int32_t wid
             }
         }
     } else if (Forward) {
+        // A byte's eight pixels a turn, then the pixels of a last part byte.
         int32_t L = out[-2];
-        for (int32_t p = 0; p < outWidth; ++p) {
+        const int32_t whole = outWidth & ~7;
+        for (int32_t p = 0; p < whole; p += 8) {
+            for (int32_t q = p; q < p + 8; ++q) {
+                bool dot;
+                L = out[2 * q] = Kernel::Step(L, up[2 * q], Clamp(src[q]), j, k, dot);
+                acc = acc << 1 | unsigned(dot);
+            }
+            dst[p >> 3] = uint8_t(acc);
+            acc = 0;
+        }
+        for (int32_t p = whole; p < outWidth; ++p) {
             bool dot;
             L = out[2 * p] = Kernel::Step(L, up[2 * p], Clamp(src[p]), j, k, dot);
             acc = acc << 1 | unsigned(dot);
-            if ((p & 7) == 7) {
-                dst[p >> 3] = uint8_t(acc);
-                acc = 0;
-            }
         }
         if (outWidth & 7)
-            dst[(outWidth - 1) >> 3] = uint8_t(acc << (8 - (outWidth & 7)));
+            dst[whole >> 3] = uint8_t(acc << (8 - (outWidth & 7)));
     } else {
+        // The pixels of a last part byte first, then a byte's eight a turn.
         int32_t L = out[2 * outWidth];
-        for (int32_t p = outWidth - 1; p >= 0; --p) {
+        const int32_t whole = outWidth & ~7;
+        for (int32_t p = outWidth - 1; p >= whole; --p) {
             bool dot;
             L = out[2 * p] = Kernel::Step(L, up[2 * p], Clamp(src[p]), j, k, dot);
             acc = acc >> 1 | unsigned(dot) << 7;
-            if ((p & 7) == 0) {
-                dst[p >> 3] = uint8_t(acc);
-                acc = 0;
+        }
+        if (outWidth & 7)
+            dst[whole >> 3] = uint8_t(acc);
+        for (int32_t p = whole - 8; p >= 0; p -= 8) {
+            acc = 0;
+            for (int32_t q = p + 7; q >= p; --q) {
+                bool dot;
+                L = out[2 * q] = Kernel::Step(L, up[2 * q], Clamp(src[q]), j, k, dot);
+                acc = acc >> 1 | unsigned(dot) << 7;
             }
+            dst[p >> 3] = uint8_t(acc);
         }
     }
     r.k = k;
