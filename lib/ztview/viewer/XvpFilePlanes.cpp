@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kFull = 16384; /* eight lines of full coverage */
+constexpr uint32_t kFull = 16384;                    /* eight lines of full coverage */
 constexpr uint64_t kMappedBlock = uint64_t(1) << 21; /* blocks this big get pages of their own */
 
 const float kInkFactor[13] = {1, 1, 1, 1, 1, 1, 1, 1, 1.25f, 1.5f, 1.75f, 1.25f, 1.5f};
