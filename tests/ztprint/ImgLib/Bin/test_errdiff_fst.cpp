@@ -46,8 +46,7 @@ struct Handle {
     ErrdiffFSTHandle *h;
     Handle(const Family &fam, int width, int planes, int hr)
         : f(fam), h(static_cast<ErrdiffFSTHandle *>(fam.open(width, planes, 0, nullptr, uint8_t(hr))))
-    {
-    }
+    {}
     ~Handle() { f.close(h); }
 };
 
@@ -143,49 +142,50 @@ std::vector<uint8_t> Pack(const std::vector<int> &dots)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ErrdiffFST, WritersMatchTheModel)
 {
     std::mt19937 rng(3);
-    for (const Family &f : kFamilies)
-        for (int hr = 0; hr <= 1; ++hr) {
-            SCOPED_TRACE(std::string(f.name) + " hr " + std::to_string(hr));
-            const int width = 37;
-            Handle h(f, width, 5, hr);
-            ASSERT_NE(h.h, nullptr);
-            Model m(f.norvalis, width, hr);
-            for (int line = 0; line < 9; ++line) {
-                Planes16 in(5, width);
-                for (auto &plane : in.data)
-                    for (auto &v : plane) {
-                        int kind = int(rng() % 6);
-                        v = kind == 0 ? 0 : kind == 1 ? 65280 : uint16_t(rng() % 65281);
+    /* Widths of no whole byte, of whole bytes only, and of both. */
+    for (const int width : {1, 3, 8, 37})
+        for (const Family &f : kFamilies)
+            for (int hr = 0; hr <= 1; ++hr) {
+                SCOPED_TRACE(std::string(f.name) + " hr " + std::to_string(hr) + " width " + std::to_string(width));
+                Handle h(f, width, 5, hr);
+                ASSERT_NE(h.h, nullptr);
+                Model m(f.norvalis, width, hr);
+                for (int line = 0; line < 9; ++line) {
+                    Planes16 in(5, width);
+                    for (auto &plane : in.data)
+                        for (auto &v : plane) {
+                            int kind = int(rng() % 6);
+                            v = kind == 0 ? 0 : kind == 1 ? 65280 : uint16_t(rng() % 65281);
+                        }
+                    const int bytes = ((width << hr) + 7) / 8;
+                    Planes8 out(5, bytes + 2, 0xEE);
+                    std::vector<std::vector<int>> want;
+                    if (line % 3 == 2) {
+                        f.cmyk(h.h, in.get(), out.get(), width);
+                        want = m.Writer({0, 1, 2, 3}, 1, false, in.get(), width);
+                    } else {
+                        f.ky(h.h, in.get(), out.get(), width);
+                        auto ky = m.Writer({0, 1}, 0, false, in.get(), width);
+                        f.cm(h.h, in.get(), out.get(), width);
+                        auto cm = m.Writer({2, 3}, 1, false, in.get(), width);
+                        want = {ky[0], ky[1], cm[2], cm[3], {}};
                     }
-                const int bytes = ((width << hr) + 7) / 8;
-                Planes8 out(5, bytes + 2, 0xEE);
-                std::vector<std::vector<int>> want;
-                if (line % 3 == 2) {
-                    f.cmyk(h.h, in.get(), out.get(), width);
-                    want = m.Writer({0, 1, 2, 3}, 1, false, in.get(), width);
-                } else {
-                    f.ky(h.h, in.get(), out.get(), width);
-                    auto ky = m.Writer({0, 1}, 0, false, in.get(), width);
-                    f.cm(h.h, in.get(), out.get(), width);
-                    auto cm = m.Writer({2, 3}, 1, false, in.get(), width);
-                    want = {ky[0], ky[1], cm[2], cm[3], {}};
-                }
-                f.white(h.h, in.get(), out.get(), width);
-                want[4] = m.Writer({4}, 2, true, in.get(), width)[4];
-                for (int p = 0; p < 5; ++p) {
-                    ASSERT_EQ(std::vector<uint8_t>(out.data[p].begin(), out.data[p].begin() + bytes), Pack(want[p]))
-                        << "plane " << p << " line " << line;
-                    ASSERT_EQ(out.data[p][bytes], 0xEE) << "nothing past the line";
-                    ASSERT_EQ(std::vector<int32_t>(h.h->rec[p].buffer, h.h->rec[p].buffer + h.h->rec[p].n), m.E[p]);
-                    ASSERT_EQ(h.h->rec[p].k, m.k[p]);
+                    f.white(h.h, in.get(), out.get(), width);
+                    want[4] = m.Writer({4}, 2, true, in.get(), width)[4];
+                    for (int p = 0; p < 5; ++p) {
+                        ASSERT_EQ(std::vector<uint8_t>(out.data[p].begin(), out.data[p].begin() + bytes), Pack(want[p]))
+                            << "plane " << p << " line " << line;
+                        ASSERT_EQ(out.data[p][bytes], 0xEE) << "nothing past the line";
+                        ASSERT_EQ(std::vector<int32_t>(h.h->rec[p].buffer, h.h->rec[p].buffer + h.h->rec[p].n), m.E[p]);
+                        ASSERT_EQ(h.h->rec[p].k, m.k[p]);
+                    }
                 }
             }
-        }
 }
 
 TEST(ErrdiffFST, FirstStartIndexAndDirections)
@@ -241,7 +241,7 @@ TEST(ErrdiffFST, VariableBlankDrainAndFullInk)
         EXPECT_EQ(CountOnes(out.data[p], 8), 0);
     // Behind blank pixels the error sits at -149 steps or climbs by 4.
     const errdiff_f_st_tag &r = h.h->rec[0];
-    const int32_t *row = r.buffer + r.b;  // the row just written
+    const int32_t *row = r.buffer + r.b; // the row just written
     for (int x = 8; x < 64; ++x)
         EXPECT_LT(row[2 * x], -0x30000 + 0x40000) << x;
 }
@@ -280,7 +280,7 @@ TEST(ErrdiffFST, FlatFieldsKeepTheirDensity)
                 f.ky(h.h, in.get(), out.get(), width);
                 f.cm(h.h, in.get(), out.get(), width);
                 f.white(h.h, in.get(), out.get(), width);
-                if (line >= 16)  // past the start-up from the initial errors
+                if (line >= 16) // past the start-up from the initial errors
                     for (int p = 0; p < 5; ++p)
                         dots[p] += CountOnes(out.data[p], 32);
             }
@@ -343,7 +343,7 @@ TEST(ErrdiffFST, SixteenBitBandsIntoWords)
     for (const Family &f : kFamilies) {
         Handle h(f, 40, 4, 0);
         std::vector<uint16_t> src(40 * 3, 65535);
-        std::vector<uint32_t> dst(3 * 3, 0x5A5A5A5A);  // stride 12 bytes
+        std::vector<uint32_t> dst(3 * 3, 0x5A5A5A5A); // stride 12 bytes
         std::vector<uint16_t *> s(4, src.data());
         std::vector<uint32_t *> d(4, dst.data());
         f.in16(h.h, s.data(), d.data(), 40, 12, 3);
@@ -406,7 +406,7 @@ TEST(ErrdiffFST, TwoPagesAtOnceInOneProcess)
         double density[2] = {};
         auto page = [&](int which) {
             Handle h(f, width, 5, 0);
-            Planes16 in(5, width, uint16_t(which ? 13056 : 45696));  // 20 % and 70 %
+            Planes16 in(5, width, uint16_t(which ? 13056 : 45696)); // 20 % and 70 %
             Planes8 out(5, 32);
             long dots = 0;
             for (int line = 0; line < lines; ++line) {
