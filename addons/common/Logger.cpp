@@ -1,7 +1,9 @@
 #include "Logger.h"
 
+#include <memory>
 #include <mutex>
 
+#include "HostChannel.h"
 #include "NapiUtil.h"
 
 namespace zt_addon {
@@ -15,9 +17,11 @@ struct LogRecord {
 };
 
 // One callback per process; a new one replaces the old. The channel is weak:
-// a callback alone does not keep the host running.
+// a callback alone does not keep the host running. It belongs to the host
+// environment that set it and closes when that one ends (a worker thread):
+// records then go nowhere until a callback is set again.
 std::mutex sink_lock;
-napi_threadsafe_function sink = nullptr;
+std::shared_ptr<HostChannel> *sink; // never destroyed: workers log at exit
 
 void deliver(napi_env env, napi_value callback, void *, void *data)
 {
@@ -47,28 +51,19 @@ napi_value set_log_callback(napi_env env, napi_callback_info info)
     if (!expect_function(env, callback, "callback")) {
         return nullptr;
     }
-    napi_value name;
-    napi_create_string_utf8(env, "set_log_callback", NAPI_AUTO_LENGTH, &name);
-    napi_threadsafe_function channel = nullptr;
-    napi_status status = napi_create_threadsafe_function(env, callback, nullptr, name, 0, 1, nullptr, nullptr, nullptr,
-                                                         deliver, &channel);
-    if (status != napi_ok) {
+    napi_status status = napi_ok;
+    std::shared_ptr<HostChannel> channel = HostChannel::open(env, callback, "set_log_callback", deliver, true, status);
+    if (!channel) {
         throw_status(env, status, "Failed to create threadsafe function");
         return nullptr;
     }
-    status = napi_unref_threadsafe_function(env, channel);
-    if (status != napi_ok) {
-        napi_release_threadsafe_function(channel, napi_tsfn_abort);
-        throw_status(env, status, "Failed to unref threadsafe function");
-        return nullptr;
+    std::lock_guard<std::mutex> hold(sink_lock);
+    if (!sink) {
+        sink = new std::shared_ptr<HostChannel>();
+    } else if (*sink) {
+        (*sink)->release();
     }
-    {
-        std::lock_guard<std::mutex> hold(sink_lock);
-        if (sink) {
-            napi_release_threadsafe_function(sink, napi_tsfn_release);
-        }
-        sink = channel;
-    }
+    *sink = std::move(channel);
     return undefined_value(env);
 }
 
@@ -77,18 +72,19 @@ napi_value set_log_callback(napi_env env, napi_callback_info info)
 bool log_sink_is_set()
 {
     std::lock_guard<std::mutex> hold(sink_lock);
-    return sink != nullptr;
+    return sink && *sink && (*sink)->is_open();
 }
 
 void log_record(LogLevel level, const char *file, uint32_t line, std::string message)
 {
     std::lock_guard<std::mutex> hold(sink_lock);
-    if (!sink) {
+    if (!sink || !*sink) {
         return;
     }
     LogRecord *record = new LogRecord{file, line, level, std::move(message)};
-    if (napi_call_threadsafe_function(sink, record, napi_tsfn_blocking) != napi_ok) {
+    if (!(*sink)->post(record)) {
         delete record;
+        sink->reset();
     }
 }
 

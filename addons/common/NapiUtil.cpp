@@ -84,10 +84,11 @@ napi_value undefined_value(napi_env env)
     return v;
 }
 
-bool export_function(napi_env env, napi_value exports, const char *name, napi_callback cb, const char *failure)
+bool export_function(napi_env env, napi_value exports, const char *name, napi_callback cb, const char *failure,
+                     void *data)
 {
     napi_value fn;
-    if (napi_create_function(env, name, NAPI_AUTO_LENGTH, cb, nullptr, &fn) != napi_ok ||
+    if (napi_create_function(env, name, NAPI_AUTO_LENGTH, cb, data, &fn) != napi_ok ||
         napi_set_named_property(env, exports, name, fn) != napi_ok) {
         throw_text(env, failure);
         return false;
@@ -149,7 +150,8 @@ bool out_of_range(napi_env env, const char *what, const char *type)
 }
 
 template <class T, class Get>
-bool get_array(napi_env env, napi_value value, const char *what, std::vector<T> &out, Get get)
+bool get_array(napi_env env, napi_value value, const char *what, std::vector<T> &out, napi_status element_status,
+               Get get)
 {
     bool is_array = false;
     if (napi_is_array(env, value, &is_array) != napi_ok || !is_array) {
@@ -157,6 +159,10 @@ bool get_array(napi_env env, napi_value value, const char *what, std::vector<T> 
     }
     uint32_t length = 0;
     napi_get_array_length(env, value, &length);
+    if (length > kMaxArrayLength) {
+        return conversion_failed(env, element_status, what,
+                                 ("an array of at most " + std::to_string(kMaxArrayLength) + " elements").c_str());
+    }
     out.clear();
     out.reserve(length);
     for (uint32_t i = 0; i < length; ++i) {
@@ -213,27 +219,28 @@ bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out)
 
 bool get_string_array(napi_env env, napi_value value, const char *what, std::vector<std::string> &out)
 {
-    return get_array(env, value, what, out, get_string);
+    return get_array(env, value, what, out, napi_string_expected, get_string);
 }
 
 bool get_byte_array(napi_env env, napi_value value, const char *what, std::vector<uint8_t> &out)
 {
-    return get_array(env, value, what, out, [](napi_env e, napi_value v, const char *w, uint8_t &b) {
-        uint32_t n = 0;
-        if (!get_uint32(e, v, w, n)) {
-            return false;
-        }
-        if (n > 255) {
-            return out_of_range(e, w, "a byte");
-        }
-        b = uint8_t(n);
-        return true;
-    });
+    return get_array(env, value, what, out, napi_number_expected,
+                     [](napi_env e, napi_value v, const char *w, uint8_t &b) {
+                         uint32_t n = 0;
+                         if (!get_uint32(e, v, w, n)) {
+                             return false;
+                         }
+                         if (n > 255) {
+                             return out_of_range(e, w, "a byte");
+                         }
+                         b = uint8_t(n);
+                         return true;
+                     });
 }
 
 bool get_uint16_array(napi_env env, napi_value value, const char *what, std::vector<uint16_t> &out)
 {
-    return get_array(env, value, what, out, get_uint16);
+    return get_array(env, value, what, out, napi_number_expected, get_uint16);
 }
 
 bool expect_function(napi_env env, napi_value value, const char *what)

@@ -23,7 +23,8 @@ napi_value make_error(napi_env env, const std::string &message, const char *code
 void raise_uncaught(napi_env env, const char *fallback_message);
 
 napi_value undefined_value(napi_env env);
-bool export_function(napi_env env, napi_value exports, const char *name, napi_callback cb, const char *failure);
+bool export_function(napi_env env, napi_value exports, const char *name, napi_callback cb, const char *failure,
+                     void *data = nullptr);
 
 // Conversions of host arguments; each throws the conversion error and
 // returns false when the value has another type.
@@ -36,7 +37,14 @@ bool get_int32(napi_env env, napi_value value, const char *what, int32_t &out);
 bool get_int8(napi_env env, napi_value value, const char *what, int8_t &out);
 bool get_int16(napi_env env, napi_value value, const char *what, int16_t &out);
 bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out);
-// Arrays converted element by element in index order; any length passes.
+// The most elements an array argument holds: offsets into a 64 KiB block,
+// a firmware table's rows and address octets all fit with room to spare. A
+// longer array (a sparse one claims up to 2^32 - 1) throws the conversion
+// error of its element type before anything is allocated.
+constexpr uint32_t kMaxArrayLength = 65536;
+
+// Arrays converted element by element in index order; a hole is undefined
+// and fails like any other bad element.
 bool get_string_array(napi_env env, napi_value value, const char *what, std::vector<std::string> &out);
 bool get_byte_array(napi_env env, napi_value value, const char *what, std::vector<uint8_t> &out);
 bool get_uint16_array(napi_env env, napi_value value, const char *what, std::vector<uint16_t> &out);

@@ -6,6 +6,8 @@
 //   chunk=N     ... in chunks of N bytes (1024), then one empty chunk
 //   summary=PATH  the parts log's summary text (a default one otherwise)
 //   delay=MS    the fetch takes this long
+//   hold=PATH   the fetch waits (at most 60 s) for PATH to exist before it
+//               delivers anything: a test ends its host meanwhile
 //   trace=PATH  open, close, fetch and free lines are appended to PATH
 //   text=PATH   the live status fetches return the text of PATH (a default
 //               JSON text otherwise); the humidifier and circulation schedule
@@ -24,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -69,8 +72,7 @@ long number(const fake_printer &p, const char *key, long fallback)
 
 long long now_us()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -97,8 +99,22 @@ std::string file_text(const fake_printer &p, const char *key, const std::string 
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void hold(const fake_printer &p)
+{
+    auto it = p.script.find("hold");
+    if (it == p.script.end()) {
+        return;
+    }
+    trace(p, "hold");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (access(it->second.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void deliver(fake_printer *p, fake_callback callback, void *context, bool end_chunk)
 {
+    hold(*p);
     std::string bytes = file_text(*p, "log", "");
     size_t chunk = size_t(number(*p, "chunk", 1024));
     for (size_t at = 0; at < bytes.size(); at += chunk) {
@@ -119,13 +135,14 @@ void run_fetch(fake_printer *p, const char *what, fake_error *err)
     }
 }
 
-char *parts_log(fake_printer *p, const char *what, time_t since, unsigned size, fake_callback callback,
-                void *context, fake_error *err)
+char *parts_log(fake_printer *p, const char *what, time_t since, unsigned size, fake_callback callback, void *context,
+                fake_error *err)
 {
     if (err) {
         err->code = 0;
     }
-    trace(*p, std::string(what) + " since=" + std::to_string(static_cast<long long>(since)) + " size=" + std::to_string(size));
+    trace(*p, std::string(what) + " since=" + std::to_string(static_cast<long long>(since)) +
+                  " size=" + std::to_string(size));
     deliver(p, callback, context, true);
     run_fetch(p, what, err);
     trace(*p, std::string("fetch-end ") + what);

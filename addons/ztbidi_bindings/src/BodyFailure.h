@@ -1,25 +1,16 @@
 // An unrecoverable failure inside a method body on a worker thread: the
-// promise is rejected with `message` and status "GenericFailure".
+// promise is rejected with its message and status "GenericFailure".
 #ifndef ZTBIDI_BINDINGS_BODY_FAILURE_H
 #define ZTBIDI_BINDINGS_BODY_FAILURE_H
 
-#include <string>
+#include "AsyncCall.h"
 
 namespace ztbidi_bindings {
 
-constexpr const char *kPanicText = "Panic in async function";
-constexpr const char *kPoisonedText = "Once instance has previously been poisoned";
-
-struct BodyFailure {
-    std::string message; // what the host's promise is rejected with
-    std::string detail;  // what went wrong, for the process's error output
-};
-
-// A failure whose text is made at run time: the host sees the fixed panic text.
-inline BodyFailure body_failure(std::string detail)
-{
-    return BodyFailure{kPanicText, std::move(detail)};
-}
+using zt_addon::body_failure;
+using zt_addon::BodyFailure;
+using zt_addon::kPanicText;
+using zt_addon::kPoisonedText;
 
 } // namespace ztbidi_bindings
 

@@ -7,10 +7,11 @@
 namespace ztbidi_bindings {
 namespace {
 
-void finalize(napi_env env, void *data, void *hint)
+using Held = std::shared_ptr<Instance>;
+
+void finalize(napi_env, void *data, void *)
 {
-    const ClassDef *cls = static_cast<const ClassDef *>(hint);
-    cls->finalize(env, static_cast<Instance *>(data));
+    delete static_cast<Held *>(data);
 }
 
 napi_value construct(napi_env env, napi_callback_info info)
@@ -34,18 +35,19 @@ napi_value construct(napi_env env, napi_callback_info info)
     if (!zt_addon::get_bool(env, args[0], "debugLog", debug_log)) {
         return nullptr;
     }
-    Instance *instance = cls->make(env, debug_log, args + 1, 2);
-    if (!instance) {
+    Instance *made = cls->make(env, debug_log, args + 1, 2);
+    if (!made) {
         return nullptr;
     }
-    napi_status status = napi_wrap(env, self, instance, finalize, const_cast<ClassDef *>(cls), nullptr);
+    Held *instance = new Held(made);
+    napi_status status = napi_wrap(env, self, instance, finalize, nullptr, nullptr);
     if (status == napi_ok) {
         status = napi_type_tag_object(env, self, &cls->tag);
     }
     if (status != napi_ok) {
         void *taken = nullptr;
         if (napi_remove_wrap(env, self, &taken) != napi_ok || taken) {
-            cls->finalize(env, instance);
+            delete instance;
         }
         zt_addon::throw_status(env, status, std::string("Failed to wrap the native instance of ") + cls->name);
         return nullptr;
@@ -55,7 +57,8 @@ napi_value construct(napi_env env, napi_callback_info info)
 
 } // namespace
 
-Instance *unwrap_method_call(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc, MethodCall &call)
+std::shared_ptr<Instance> unwrap_method_call(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc,
+                                             MethodCall &call)
 {
     call.env = env;
     size_t given = argc;
@@ -69,7 +72,7 @@ Instance *unwrap_method_call(napi_env env, napi_callback_info info, const ClassD
     if (napi_typeof(env, call.self, &type) == napi_ok && type == napi_object &&
         napi_check_object_type_tag(env, call.self, &cls.tag, &tagged) == napi_ok && tagged &&
         napi_unwrap(env, call.self, &data) == napi_ok && data) {
-        return static_cast<Instance *>(data);
+        return *static_cast<Held *>(data);
     }
     zt_addon::throw_error(
         env, std::string("Failed to unwrap exclusive reference of `") + cls.name + "` type from napi value.",
@@ -82,11 +85,6 @@ Instance *make_plain_instance(napi_env, bool debug_log, napi_value *, size_t)
     Instance *instance = new Instance();
     instance->debug_log = debug_log;
     return instance;
-}
-
-void finalize_plain_instance(napi_env, Instance *instance)
-{
-    delete instance;
 }
 
 bool export_class(napi_env env, napi_value exports, const ClassDef &cls)

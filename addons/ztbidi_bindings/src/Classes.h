@@ -5,12 +5,16 @@
 #define ZTBIDI_BINDINGS_CLASSES_H
 
 #include <cstddef>
+#include <memory>
 #include <node_api.h>
 #include <string>
 
 namespace ztbidi_bindings {
 
-// What every printer class's instance holds.
+// What every printer class's instance holds. The host object holds it
+// shared, and so does every call of its methods until the call's body has
+// ended: a host environment that ends (a worker thread terminated) finalises
+// its objects while their calls may still run.
 struct Instance {
     bool debug_log = false;
     virtual ~Instance() = default;
@@ -29,7 +33,6 @@ struct ClassDef {
     // Makes the instance from the constructor's arguments after debugLog;
     // null with a pending exception when they do not convert.
     Instance *(*make)(napi_env env, bool debug_log, napi_value *rest, size_t rest_count);
-    void (*finalize)(napi_env env, Instance *instance);
 };
 
 // Every method with its arguments: `this`, and as many arguments as the
@@ -42,16 +45,17 @@ struct MethodCall {
 
 // Reads `this` and the arguments and finds the instance of `cls`; throws the
 // unwrap error and returns null when `this` carries none.
-Instance *unwrap_method_call(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc, MethodCall &call);
+std::shared_ptr<Instance> unwrap_method_call(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc,
+                                             MethodCall &call);
 
-template <class T> T *unwrap(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc, MethodCall &call)
+template <class T>
+std::shared_ptr<T> unwrap(napi_env env, napi_callback_info info, const ClassDef &cls, size_t argc, MethodCall &call)
 {
-    return static_cast<T *>(unwrap_method_call(env, info, cls, argc, call));
+    return std::static_pointer_cast<T>(unwrap_method_call(env, info, cls, argc, call));
 }
 
 // Instances of a class with no further constructor arguments.
 Instance *make_plain_instance(napi_env env, bool debug_log, napi_value *rest, size_t rest_count);
-void finalize_plain_instance(napi_env env, Instance *instance);
 
 // Defines the class and sets it on the exports under its name.
 bool export_class(napi_env env, napi_value exports, const ClassDef &cls);

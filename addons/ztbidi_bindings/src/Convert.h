@@ -12,7 +12,10 @@
 #include <limits>
 #include <node_api.h>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "NapiUtil.h"
 
 namespace ztbidi_bindings {
 
@@ -85,10 +88,24 @@ bool read_array_element(napi_env env, napi_value array, uint32_t index, napi_val
 bool read_property(napi_env env, napi_value object, const char *field, napi_value &value, bool &missing,
                    ConvertFailure &failure);
 
+// The status of a failed conversion to T.
+template <class T> constexpr napi_status expected_status()
+{
+    return std::is_same<T, std::string>::value ? napi_string_expected
+           : std::is_same<T, bool>::value      ? napi_boolean_expected
+                                               : napi_number_expected;
+}
+
 template <class T> bool read_value(napi_env env, napi_value value, std::vector<T> &out, ConvertFailure &failure)
 {
     uint32_t length = 0;
     if (!read_array_length(env, value, length, failure)) {
+        return false;
+    }
+    if (length > zt_addon::kMaxArrayLength) {
+        failure = {expected_status<T>(), "Failed to convert JavaScript value `Object (an array of " +
+                                             std::to_string(length) + ")` into an array of at most " +
+                                             std::to_string(zt_addon::kMaxArrayLength) + " elements"};
         return false;
     }
     std::vector<T> items;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BodyFailure.h"
+#include "CarriedLibrary.h"
 
 namespace ztbidi_bindings {
 
@@ -26,13 +27,27 @@ enum LibraryEntry : int {
 
 extern const char *const kLibraryNames[kLibraryEntryCount];
 
+// The carried library of the process.
+zt_addon::CarriedLibrary &carried_library();
+
 // The bound function of an entry; throws a body failure when the library
 // cannot be loaded or the name was not found in it.
-void *library_entry(int entry);
+inline void *library_entry(int entry)
+{
+    return carried_library().entry(entry);
+}
 
 template <class Fn> Fn library_function(int entry)
 {
     return reinterpret_cast<Fn>(library_entry(entry));
+}
+
+// The same by the function's name in the table.
+void *library_entry(const char *name);
+
+template <class Fn> Fn bound(const char *name)
+{
+    return reinterpret_cast<Fn>(library_entry(name));
 }
 
 // setZtbidiDllOutputDir and setZtbidiOverwriteDll.

@@ -1,20 +1,10 @@
 #include "Library.h"
 
-#include <atomic>
-#include <dlfcn.h>
-#include <mutex>
-
-#include "LibraryFile.h"
-#include "NapiUtil.h"
-
 extern "C" const uint8_t zt_ztlib_image_begin[];
 extern "C" const uint8_t zt_ztlib_image_end[];
 
 namespace ztlib_bindings {
 namespace {
-
-// The file keeps the name the host expects; its content is an ELF library.
-constexpr const char *kLibraryFileName = "libztlib.dylib";
 
 const char *const kLibraryNames[kLibraryEntryCount] = {
     "ZTQ_EnumPrinter",
@@ -22,118 +12,21 @@ const char *const kLibraryNames[kLibraryEntryCount] = {
     "ZTQ_SendResource",
 };
 
-struct Entry {
-    void *function = nullptr;
-    std::string error;
-};
-
-enum class LoadState { NotLoaded, Loaded, Failed };
-
-// Only the first load of the process reads these; the lock is held for the
-// whole load, so a folder set meanwhile waits for it.
-std::mutex output_dir_lock;
-std::string output_dir;
-std::atomic<bool> overwrite_dll{true};
-
-std::atomic<LoadState> load_state{LoadState::NotLoaded};
-Entry entries[kLibraryEntryCount];
-
-std::string load_library()
-{
-    const bool overwrite = overwrite_dll.load();
-    if (output_dir.empty()) {
-        return std::string(kLibraryFileName) + " output dir has not been set.";
-    }
-    zt_addon::LibraryFileResult file =
-        zt_addon::write_library_file(kLibraryFileName, output_dir, overwrite, zt_ztlib_image_begin,
-                                     size_t(zt_ztlib_image_end - zt_ztlib_image_begin));
-    if (!file.ok) {
-        return file.error;
-    }
-    void *handle = dlopen(file.path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (!handle) {
-        const char *error = dlerror();
-        return error ? error : "cannot open " + file.path;
-    }
-    for (int i = 0; i < kLibraryEntryCount; ++i) {
-        dlerror();
-        entries[i].function = dlsym(handle, kLibraryNames[i]);
-        if (!entries[i].function) {
-            const char *error = dlerror();
-            entries[i].error = error ? error : std::string(kLibraryNames[i]) + ": not found";
-        }
-    }
-    return std::string();
-}
-
-// Loads the library once; a load that stopped is final for the process.
-void ensure_loaded()
-{
-    if (load_state.load(std::memory_order_acquire) == LoadState::Loaded) {
-        return;
-    }
-    std::lock_guard<std::mutex> hold(output_dir_lock);
-    switch (load_state.load(std::memory_order_acquire)) {
-    case LoadState::Loaded:
-        return;
-    case LoadState::Failed:
-        throw BodyFailure{kPoisonedText, kPoisonedText};
-    case LoadState::NotLoaded:
-        break;
-    }
-    std::string error = load_library();
-    if (!error.empty()) {
-        load_state.store(LoadState::Failed, std::memory_order_release);
-        throw BodyFailure{kPanicText, error};
-    }
-    load_state.store(LoadState::Loaded, std::memory_order_release);
-}
-
-napi_value set_output_dir(napi_env env, napi_callback_info info)
-{
-    size_t argc = 1;
-    napi_value arg = nullptr;
-    napi_get_cb_info(env, info, &argc, &arg, nullptr, nullptr);
-    std::string dir;
-    if (!zt_addon::get_string(env, arg, "dir", dir)) {
-        return nullptr;
-    }
-    std::lock_guard<std::mutex> hold(output_dir_lock);
-    output_dir = std::move(dir);
-    return zt_addon::undefined_value(env);
-}
-
-napi_value set_overwrite(napi_env env, napi_callback_info info)
-{
-    size_t argc = 1;
-    napi_value arg = nullptr;
-    napi_get_cb_info(env, info, &argc, &arg, nullptr, nullptr);
-    bool flag = true;
-    if (!zt_addon::get_bool(env, arg, "flag", flag)) {
-        return nullptr;
-    }
-    overwrite_dll.store(flag);
-    return zt_addon::undefined_value(env);
-}
-
 } // namespace
 
-void *library_entry(int entry)
+zt_addon::CarriedLibrary &carried_library()
 {
-    ensure_loaded();
-    const Entry &e = entries[entry];
-    if (!e.function) {
-        throw BodyFailure{kPanicText, "Expected function, got error.: " + e.error};
-    }
-    return e.function;
+    // The file keeps the name the host expects; its content is an ELF
+    // library. Never destroyed: worker threads may call into it at exit.
+    static zt_addon::CarriedLibrary *library = new zt_addon::CarriedLibrary(zt_addon::CarriedLibraryDef{
+        "libztlib.dylib", kLibraryNames, kLibraryEntryCount, zt_ztlib_image_begin, zt_ztlib_image_end, true,
+        "setZtlibOutputDir", "set_ztlib_output_dir", "setZtlibOverwriteDll", "set_ztlib_overwrite_dll"});
+    return *library;
 }
 
 bool register_library_settings(napi_env env, napi_value exports)
 {
-    return zt_addon::export_function(env, exports, "setZtlibOutputDir", set_output_dir,
-                                     "Failed to register function `set_ztlib_output_dir`") &&
-           zt_addon::export_function(env, exports, "setZtlibOverwriteDll", set_overwrite,
-                                     "Failed to register function `set_ztlib_overwrite_dll`");
+    return carried_library().register_settings(env, exports);
 }
 
 } // namespace ztlib_bindings

@@ -8,17 +8,13 @@
 #include <node_api.h>
 #include <string>
 
+#include "AsyncCall.h"
+#include "CarriedLibrary.h"
+
 namespace ztlib_bindings {
 
-constexpr const char *kPanicText = "Panic in async function";
-constexpr const char *kPoisonedText = "Once instance has previously been poisoned";
-
-// A failure inside a method body: the promise is rejected with `message`
-// and code "GenericFailure"; `detail` goes to the process's error output.
-struct BodyFailure {
-    std::string message;
-    std::string detail;
-};
+using zt_addon::BodyFailure;
+using zt_addon::kPanicText;
 
 typedef bool (*EnumPrinterProc)(int64_t type, const char *name, void *context);
 typedef int32_t (*EnumPrinterFn)(int64_t mask, EnumPrinterProc proc, void *context);
@@ -27,9 +23,15 @@ typedef int32_t (*SendResourceFn)(const char *name, const char *resource);
 
 enum LibraryEntry : int { kEnumPrinter = 0, kSendFileModified = 1, kSendResource = 2, kLibraryEntryCount = 3 };
 
+// The carried library of the process.
+zt_addon::CarriedLibrary &carried_library();
+
 // The bound function of an entry, loading the library first if needed;
 // throws a BodyFailure when the load failed or the name was not found.
-void *library_entry(int entry);
+inline void *library_entry(int entry)
+{
+    return carried_library().entry(entry);
+}
 
 template <class Fn> Fn library_function(int entry)
 {

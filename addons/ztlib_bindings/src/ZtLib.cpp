@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
-#include "AsyncCall.h"
 #include "Library.h"
 #include "Logger.h"
 #include "NapiUtil.h"
@@ -31,9 +31,19 @@ struct Printer {
 };
 
 struct EnumContext {
-    const ZtLib *instance;
+    bool debug_log;
     std::vector<Printer> *printers;
 };
+
+// Each call has its own thread: a send blocks in the print system for as
+// long as the print file takes, and calls never wait for each other. A body
+// holds copies of what it reads of the instance, which its host environment
+// may finalise meanwhile.
+napi_value spawn_async_call(napi_env env, napi_value self, zt_addon::MethodBody body)
+{
+    return zt_addon::spawn_async_call(env, self, "ztlib_bindings", std::move(body),
+                                      [](std::function<void()> run) { std::thread(std::move(run)).detach(); });
+}
 
 std::string quoted(const std::string &text)
 {
@@ -86,7 +96,7 @@ bool enum_printer_callback(int64_t type, const char *name, void *context)
 {
     EnumContext *ctx = static_cast<EnumContext *>(context);
     std::string printer_name = name ? name : "";
-    zt_addon::log_debug(ctx->instance->debug_log, __FILE__, __LINE__, [&] {
+    zt_addon::log_debug(ctx->debug_log, __FILE__, __LINE__, [&] {
         return "enum_printers printer_type=" + std::to_string(type) + " printer_name=" + printer_name;
     });
     ctx->printers->push_back(Printer{int32_t(uint32_t(uint64_t(type))), std::move(printer_name)});
@@ -166,15 +176,16 @@ napi_value enum_printers(napi_env env, napi_callback_info info)
         }
         mask = given;
     }
-    return spawn_async_call(env, self, [instance, mask]() -> ResultBuilder {
+    const bool debug_log = instance->debug_log;
+    return spawn_async_call(env, self, [debug_log, mask]() -> zt_addon::ResultBuilder {
         auto fn = library_function<EnumPrinterFn>(kEnumPrinter);
         auto printers = std::make_shared<std::vector<Printer>>();
-        EnumContext context{instance, printers.get()};
+        EnumContext context{debug_log, printers.get()};
         const int32_t code = fn(mask, enum_printer_callback, &context);
         if (code != 0) {
             printers->clear();
         }
-        zt_addon::log_debug(instance->debug_log, __FILE__, __LINE__, [&] {
+        zt_addon::log_debug(debug_log, __FILE__, __LINE__, [&] {
             return "enum_printers error=" + std::to_string(code) + " printers=" + debug_form(*printers);
         });
         return [code, printers](napi_env env) -> napi_value {
@@ -219,10 +230,12 @@ napi_value send_print_data(napi_env env, napi_callback_info info)
         !zt_addon::get_string(env, args[1], "fileName", file_name)) {
         return nullptr;
     }
-    return spawn_async_call(env, self, [instance, printer_name, file_name]() -> ResultBuilder {
-        const std::string target = join_target(instance->base_dir, file_name);
+    const std::string base_dir = instance->base_dir;
+    const bool debug_log = instance->debug_log;
+    return spawn_async_call(env, self, [base_dir, debug_log, printer_name, file_name]() -> zt_addon::ResultBuilder {
+        const std::string target = join_target(base_dir, file_name);
         int32_t code = -1;
-        if (!target_is_sendable(instance->base_dir, file_name, target)) {
+        if (!target_is_sendable(base_dir, file_name, target)) {
             zt_addon::log_record(zt_addon::LogLevel::Error, __FILE__, __LINE__, "Error checking targetPath: " + target);
         } else {
             auto fn = library_function<SendFileModifiedFn>(kSendFileModified);
@@ -230,7 +243,7 @@ napi_value send_print_data(napi_env env, napi_callback_info info)
                 throw BodyFailure{kPanicText, "printer name holds a NUL character"};
             }
             code = fn(printer_name.c_str(), target.c_str(), 0, 1);
-            zt_addon::log_debug(instance->debug_log, __FILE__, __LINE__, [&] {
+            zt_addon::log_debug(debug_log, __FILE__, __LINE__, [&] {
                 return "send_print_data printer_name=" + printer_name + " target_path=" + target +
                        " error=" + std::to_string(code);
             });

@@ -138,7 +138,6 @@ const MethodDef kMethods[] = {
 } // namespace
 
 const ClassDef kAlignmentClass = {
-    "Alignment",         {0x5a746201, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+    "Alignment", {0x5a746201, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -23,8 +23,10 @@ const MethodDef kMethods[] = {
 
 } // namespace
 
-const ClassDef kCarriageSpeedClass = {
-    "CarriageSpeed",     {0x5a746202, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+const ClassDef kCarriageSpeedClass = {"CarriageSpeed",
+                                      {0x5a746202, 0x62696e64696e6773},
+                                      kMethods,
+                                      sizeof kMethods / sizeof kMethods[0],
+                                      make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -148,8 +148,10 @@ const MethodDef kMethods[] = {
 
 } // namespace
 
-const ClassDef kCirculationScheduleClass = {
-    "CirculationSchedule", {0x5a746203, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance,   finalize_plain_instance};
+const ClassDef kCirculationScheduleClass = {"CirculationSchedule",
+                                            {0x5a746203, 0x62696e64696e6773},
+                                            kMethods,
+                                            sizeof kMethods / sizeof kMethods[0],
+                                            make_plain_instance};
 
 } // namespace ztbidi_bindings

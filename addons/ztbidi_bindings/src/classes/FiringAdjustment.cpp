@@ -113,8 +113,10 @@ const MethodDef kMethods[] = {
 
 } // namespace
 
-const ClassDef kFiringAdjustmentClass = {
-    "FiringAdjustment",  {0x5a746204, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+const ClassDef kFiringAdjustmentClass = {"FiringAdjustment",
+                                         {0x5a746204, 0x62696e64696e6773},
+                                         kMethods,
+                                         sizeof kMethods / sizeof kMethods[0],
+                                         make_plain_instance};
 
 } // namespace ztbidi_bindings

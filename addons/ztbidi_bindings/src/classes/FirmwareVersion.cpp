@@ -32,7 +32,7 @@ int32_t fetch_firmware_versions_with_printer(const std::string &printer_name, bo
                                              std::vector<std::string> &versions)
 {
     return with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-        auto function = status_api::bound<status_api::text_fn>(fetch.function);
+        auto function = bound<status_api::text_fn>(fetch.function);
         char *reply = function(printer, err);
         bool fetched = err->code == 0;
         std::string text = take_library_string(reply, *err);
@@ -52,7 +52,7 @@ int32_t fetch_firmware_versions_with_printer(const std::string &printer_name, bo
 template <const Fetch &F> napi_value fetch_method(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kFirmwareVersionClass, 1, call);
+    auto self = unwrap<Instance>(env, info, kFirmwareVersionClass, 1, call);
     std::string printer_name;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name)) {
         return nullptr;
@@ -74,7 +74,7 @@ template <const Fetch &F> napi_value fetch_method(napi_env env, napi_callback_in
 napi_value read_zpk_data(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kFirmwareVersionClass, 3, call);
+    auto self = unwrap<Instance>(env, info, kFirmwareVersionClass, 3, call);
     int32_t model_flags = 0;
     std::string path;
     std::vector<std::string> current;
@@ -102,7 +102,7 @@ napi_value read_zpk_data(napi_env env, napi_callback_info info)
 void download_stored_firmware(c_api::printer_tag *printer, c_api::error_record *err, int32_t model_flags,
                               const char *function)
 {
-    auto download = status_api::bound<status_api::update_firmware_fn>(function);
+    auto download = bound<status_api::update_firmware_fn>(function);
     FirmwareStore &store = firmware_store();
     std::lock_guard<std::mutex> hold(store.lock);
     // A package read for one model family is never sent to another.
@@ -127,7 +127,7 @@ void download_stored_firmware(c_api::printer_tag *printer, c_api::error_record *
 template <const char *Function> napi_value update_method(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kFirmwareVersionClass, 2, call);
+    auto self = unwrap<Instance>(env, info, kFirmwareVersionClass, 2, call);
     std::string printer_name;
     int32_t model_flags = 0;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -137,7 +137,7 @@ template <const char *Function> napi_value update_method(napi_env env, napi_call
     bool debug_log = self->debug_log;
     return spawn_async_method(env, call.self, [debug_log, printer_name, model_flags]() -> ResultBuilder {
         int32_t code = with_printer(printer_name, [](c_api::printer_tag *printer, c_api::error_record *err) {
-            status_api::bound<status_api::maintenance_mode_fn>("ztbidi_is_maintenance_mode_acceptable")(printer, err);
+            bound<status_api::maintenance_mode_fn>("ztbidi_is_maintenance_mode_acceptable")(printer, err);
         });
         if (code == 0) {
             code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
@@ -170,8 +170,10 @@ const MethodDef kMethods[] = {
 
 } // namespace
 
-const ClassDef kFirmwareVersionClass = {
-    "FirmwareVersion",   {0x5a746205, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+const ClassDef kFirmwareVersionClass = {"FirmwareVersion",
+                                        {0x5a746205, 0x62696e64696e6773},
+                                        kMethods,
+                                        sizeof kMethods / sizeof kMethods[0],
+                                        make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -19,7 +19,7 @@ using zt_addon::get_string;
 napi_value fetch_host_name(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kHostNameClass, 1, call);
+    auto self = unwrap<Instance>(env, info, kHostNameClass, 1, call);
     std::string printer_name;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name)) {
         return nullptr;
@@ -28,7 +28,7 @@ napi_value fetch_host_name(napi_env env, napi_callback_info info)
     return spawn_async_method(env, call.self, [debug_log, printer_name]() -> ResultBuilder {
         std::string host_name;
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            char *reply = status_api::bound<status_api::text_fn>("ztbidi_fetch_hostname")(printer, err);
+            char *reply = bound<status_api::text_fn>("ztbidi_fetch_hostname")(printer, err);
             host_name = take_library_string(reply, *err);
         });
         zt_addon::log_debug(debug_log, kHostNameSource, __LINE__, [&] {
@@ -44,7 +44,7 @@ napi_value fetch_host_name(napi_env env, napi_callback_info info)
 napi_value update_host_name(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kHostNameClass, 2, call);
+    auto self = unwrap<Instance>(env, info, kHostNameClass, 2, call);
     std::string printer_name, host_name;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name) ||
         !get_string(env, call.args[1], "hostName", host_name)) {
@@ -59,7 +59,7 @@ napi_value update_host_name(napi_env env, napi_callback_info info)
             // Cut at a character boundary: a name stored cut inside a
             // character could no longer be read back.
             std::string field = host_name_field(host_name);
-            status_api::bound<status_api::update_hostname_fn>("ztbidi_update_hostname")(printer, field.c_str(), err);
+            bound<status_api::update_hostname_fn>("ztbidi_update_hostname")(printer, field.c_str(), err);
         });
         zt_addon::log_debug(debug_log, kHostNameSource, __LINE__, [&] {
             return "update_host_name printer_name=" + printer_name + " host_name=" + host_name +
@@ -77,7 +77,6 @@ const MethodDef kMethods[] = {
 } // namespace
 
 const ClassDef kHostNameClass = {
-    "HostName",          {0x5a746206, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+    "HostName", {0x5a746206, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_plain_instance};
 
 } // namespace ztbidi_bindings

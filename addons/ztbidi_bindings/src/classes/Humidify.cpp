@@ -138,7 +138,6 @@ const MethodDef kMethods[] = {
 } // namespace
 
 const ClassDef kHumidifyClass = {
-    "Humidify",          {0x5a746207, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+    "Humidify", {0x5a746207, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_plain_instance};
 
 } // namespace ztbidi_bindings

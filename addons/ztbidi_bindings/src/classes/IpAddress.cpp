@@ -32,7 +32,7 @@ std::string address_text(const void *p)
 napi_value fetch_ip_address(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kIpAddressClass, 4, call);
+    auto self = unwrap<Instance>(env, info, kIpAddressClass, 4, call);
     std::string printer_name;
     int16_t offsets[3] = {0, 0, 0};
     if (!self || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -46,8 +46,8 @@ napi_value fetch_ip_address(napi_env env, napi_callback_info info)
     return spawn_async_method(env, call.self, [debug_log, printer_name, at]() -> ResultBuilder {
         auto values = std::make_shared<std::array<Ipv4Bytes, 3>>();
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            auto load = status_api::bound<status_api::load_eeprom_fn>("ztbidi_load_eeprom_block_data");
-            auto free_block = status_api::bound<status_api::free_eeprom_fn>("ztbidi_free_eeprom_block_data");
+            auto load = bound<status_api::load_eeprom_fn>("ztbidi_load_eeprom_block_data");
+            auto free_block = bound<status_api::free_eeprom_fn>("ztbidi_free_eeprom_block_data");
             status_api::eeprom_block_data *block = load(printer, kIpSettingsBlock, err);
             struct Release {
                 status_api::free_eeprom_fn free_block;
@@ -84,7 +84,7 @@ napi_value fetch_ip_address(napi_env env, napi_callback_info info)
 napi_value fetch_ip_assign(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kIpAddressClass, 1, call);
+    auto self = unwrap<Instance>(env, info, kIpAddressClass, 1, call);
     std::string printer_name;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name)) {
         return nullptr;
@@ -93,8 +93,7 @@ napi_value fetch_ip_assign(napi_env env, napi_callback_info info)
     return spawn_async_method(env, call.self, [debug_log, printer_name]() -> ResultBuilder {
         int32_t mode = 0;
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            auto fetch =
-                status_api::bound<status_api::fetch_ip_configuration_fn>("ztbidi_fetch_ip_address_configuration");
+            auto fetch = bound<status_api::fetch_ip_configuration_fn>("ztbidi_fetch_ip_address_configuration");
             int32_t value = int32_t(fetch(printer, err));
             if (err->code == 0) {
                 mode = value;
@@ -113,7 +112,7 @@ napi_value fetch_ip_assign(napi_env env, napi_callback_info info)
 napi_value update_ip_address(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kIpAddressClass, 4, call);
+    auto self = unwrap<Instance>(env, info, kIpAddressClass, 4, call);
     std::string printer_name;
     std::vector<uint8_t> address, mask, gateway;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -134,7 +133,7 @@ napi_value update_ip_address(napi_env env, napi_callback_info info)
                 set.subnet_mask[i] = mask[i];
                 set.default_gateway[i] = gateway[i];
             }
-            status_api::bound<status_api::update_ipv4_fn>("ztbidi_update_ipv4_address")(printer, set, err);
+            bound<status_api::update_ipv4_fn>("ztbidi_update_ipv4_address")(printer, set, err);
         });
         zt_addon::log_debug(debug_log, kIpAddressSource, __LINE__, [&] {
             return "update_ip_address printer_name=" + printer_name +
@@ -149,7 +148,7 @@ napi_value update_ip_address(napi_env env, napi_callback_info info)
 napi_value update_ip_assign(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kIpAddressClass, 2, call);
+    auto self = unwrap<Instance>(env, info, kIpAddressClass, 2, call);
     std::string printer_name;
     int32_t ip_assign = 0;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -159,8 +158,7 @@ napi_value update_ip_assign(napi_env env, napi_callback_info info)
     bool debug_log = self->debug_log;
     return spawn_async_method(env, call.self, [debug_log, printer_name, ip_assign]() -> ResultBuilder {
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            auto update =
-                status_api::bound<status_api::update_ip_configuration_fn>("ztbidi_update_ip_address_configuration");
+            auto update = bound<status_api::update_ip_configuration_fn>("ztbidi_update_ip_address_configuration");
             update(printer, ztbidi_ip_address_configuration_t(ip_assign), err);
         });
         zt_addon::log_debug(debug_log, kIpAddressSource, __LINE__, [&] {
@@ -181,7 +179,6 @@ const MethodDef kMethods[] = {
 } // namespace
 
 const ClassDef kIpAddressClass = {
-    "IpAddress",         {0x5a746208, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+    "IpAddress", {0x5a746208, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -103,7 +103,7 @@ ResultBuilder fetch_live_status_queued(LiveStatusInstance &self, const std::shar
     QueueTurn turn{queue};
     std::string text;
     int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-        auto fetch = status_api::bound<status_api::text_fn>(variant.function);
+        auto fetch = bound<status_api::text_fn>(variant.function);
         text = take_library_string(fetch(printer, err), *err);
     });
     zt_addon::log_debug(self.debug_log, kLiveStatusSource, __LINE__, [&] {
@@ -116,7 +116,7 @@ ResultBuilder fetch_live_status_queued(LiveStatusInstance &self, const std::shar
 template <size_t I> napi_value fetch_method(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    LiveStatusInstance *self = unwrap<LiveStatusInstance>(env, info, kLiveStatusClass, 1, call);
+    auto self = unwrap<LiveStatusInstance>(env, info, kLiveStatusClass, 1, call);
     std::string printer_name;
     if (!self || !zt_addon::get_string(env, call.args[0], "printerName", printer_name)) {
         return nullptr;
@@ -142,15 +142,9 @@ Instance *make_instance(napi_env, bool debug_log, napi_value *, size_t)
     return instance;
 }
 
-void finalize_instance(napi_env, Instance *instance)
-{
-    delete static_cast<LiveStatusInstance *>(instance);
-}
-
 } // namespace
 
-const ClassDef kLiveStatusClass = {"LiveStatus",  {0x5a746209, 0x62696e64696e6773},
-                                   kMethods,      sizeof kMethods / sizeof kMethods[0],
-                                   make_instance, finalize_instance};
+const ClassDef kLiveStatusClass = {
+    "LiveStatus", {0x5a746209, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_instance};
 
 } // namespace ztbidi_bindings

@@ -16,7 +16,7 @@ using zt_addon::get_string;
 napi_value fetch_local_time(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kLocalTimeClass, 1, call);
+    auto self = unwrap<Instance>(env, info, kLocalTimeClass, 1, call);
     std::string printer_name;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name)) {
         return nullptr;
@@ -25,7 +25,7 @@ napi_value fetch_local_time(napi_env env, napi_callback_info info)
     return spawn_async_method(env, call.self, [debug_log, printer_name]() -> ResultBuilder {
         LocalTimeReply clock;
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            char *reply = status_api::bound<status_api::text_fn>("ztbidi_fetch_local_time")(printer, err);
+            char *reply = bound<status_api::text_fn>("ztbidi_fetch_local_time")(printer, err);
             bool fetched = err->code == 0;
             std::string text = take_library_string(reply, *err);
             if (!fetched) {
@@ -52,7 +52,7 @@ napi_value fetch_local_time(napi_env env, napi_callback_info info)
 napi_value update_local_time(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kLocalTimeClass, 2, call);
+    auto self = unwrap<Instance>(env, info, kLocalTimeClass, 2, call);
     std::string printer_name;
     uint32_t utc_time = 0;
     if (!self || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -63,8 +63,8 @@ napi_value update_local_time(napi_env env, napi_callback_info info)
     return spawn_async_method(env, call.self, [debug_log, printer_name, utc_time]() -> ResultBuilder {
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
             // Widened without sign: 2^32 - 1 stays a time in 2106.
-            status_api::bound<status_api::update_local_time_fn>("ztbidi_update_local_time")(
-                printer, time_t(uint64_t(utc_time)), err);
+            bound<status_api::update_local_time_fn>("ztbidi_update_local_time")(printer, time_t(uint64_t(utc_time)),
+                                                                                err);
         });
         zt_addon::log_debug(debug_log, kLocalTimeSource, __LINE__, [&] {
             return "update_local_time printer_name=" + printer_name + " utc_time=" + std::to_string(utc_time) +
@@ -82,7 +82,6 @@ const MethodDef kMethods[] = {
 } // namespace
 
 const ClassDef kLocalTimeClass = {
-    "LocalTime",         {0x5a74620a, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+    "LocalTime", {0x5a74620a, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -6,16 +6,6 @@
 
 namespace ztbidi_bindings {
 
-void *maintenance_entry(const char *name)
-{
-    for (int i = 0; i < kLibraryEntryCount; ++i) {
-        if (!std::strcmp(kLibraryNames[i], name)) {
-            return library_entry(i);
-        }
-    }
-    throw body_failure(std::string("no library entry named ") + name);
-}
-
 LoadedBlock::LoadedBlock(c_api::printer_tag *handle, uint32_t block, c_api::error_record *err)
     : free_(bound<Free>("ztbidi_free_eeprom_block_data"))
 {

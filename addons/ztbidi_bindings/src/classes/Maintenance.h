@@ -14,6 +14,7 @@
 #include "BodyFailure.h"
 #include "Classes.h"
 #include "Convert.h"
+#include "Library.h"
 #include "Logger.h"
 #include "PrinterCall.h"
 #include "ZtbidiApi.h"
@@ -29,14 +30,6 @@ constexpr const char *kHumidifySource = "crates/ztbidi-bindings/src/humidify.rs"
 constexpr const char *kPlatenRollSource = "crates/ztbidi-bindings/src/platen_roll.rs";
 constexpr const char *kSerialNumberSource = "crates/ztbidi-bindings/src/serial_number.rs";
 constexpr const char *kVRatingSource = "crates/ztbidi-bindings/src/v_rating.rs";
-
-// The entry of `name` in the library's name table; the function as `Fn`.
-void *maintenance_entry(const char *name);
-
-template <class Fn> Fn bound(const char *name)
-{
-    return reinterpret_cast<Fn>(maintenance_entry(name));
-}
 
 // Calls the library function `name` with the handle, `args` and the record.
 template <class... Args>
@@ -123,7 +116,7 @@ napi_value start_method(napi_env env, napi_callback_info info, const ClassDef &c
 {
     static_assert(1 + sizeof...(Args) <= sizeof(MethodCall::args) / sizeof(napi_value), "too many arguments");
     MethodCall call;
-    const Instance *self = unwrap<Instance>(env, info, cls, 1 + sizeof...(Args), call);
+    const auto self = unwrap<Instance>(env, info, cls, 1 + sizeof...(Args), call);
     std::tuple<std::string, std::decay_t<Args>...> args;
     if (!self || !convert_args(env, call.args, args, std::index_sequence_for<std::string, Args...>{})) {
         return nullptr;

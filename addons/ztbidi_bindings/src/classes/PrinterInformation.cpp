@@ -16,7 +16,7 @@ namespace {
 napi_value fetch_identifiers(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    Instance *self = unwrap<Instance>(env, info, kPrinterInformationClass, 1, call);
+    auto self = unwrap<Instance>(env, info, kPrinterInformationClass, 1, call);
     std::string printer_name;
     if (!self || !zt_addon::get_string(env, call.args[0], "printerName", printer_name)) {
         return nullptr;
@@ -26,7 +26,7 @@ napi_value fetch_identifiers(napi_env env, napi_callback_info info)
         // The 18-digit code, the serial number, the MAC address.
         auto ids = std::make_shared<std::vector<std::string>>(3);
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            char *reply = status_api::bound<status_api::text_fn>("ztbidi_fetch_identifiers")(printer, err);
+            char *reply = bound<status_api::text_fn>("ztbidi_fetch_identifiers")(printer, err);
             bool fetched = err->code == 0;
             std::string text = take_library_string(reply, *err);
             std::optional<std::string> json;
@@ -53,8 +53,10 @@ const MethodDef kMethods[] = {
 
 } // namespace
 
-const ClassDef kPrinterInformationClass = {
-    "PrinterInformation", {0x5a74620c, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance,  finalize_plain_instance};
+const ClassDef kPrinterInformationClass = {"PrinterInformation",
+                                           {0x5a74620c, 0x62696e64696e6773},
+                                           kMethods,
+                                           sizeof kMethods / sizeof kMethods[0],
+                                           make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -63,8 +63,10 @@ const MethodDef kMethods[] = {
 
 } // namespace
 
-const ClassDef kSerialNumberClass = {
-    "SerialNumber",      {0x5a74620d, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+const ClassDef kSerialNumberClass = {"SerialNumber",
+                                     {0x5a74620d, 0x62696e64696e6773},
+                                     kMethods,
+                                     sizeof kMethods / sizeof kMethods[0],
+                                     make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -3,20 +3,6 @@
 #include <cstring>
 
 namespace ztbidi_bindings {
-namespace status_api {
-
-void *bound_entry(const char *name)
-{
-    for (int i = 0; i < kLibraryEntryCount; ++i) {
-        if (std::strcmp(kLibraryNames[i], name) == 0) {
-            return library_entry(i);
-        }
-    }
-    throw body_failure(std::string("no library entry named ") + name);
-}
-
-} // namespace status_api
-
 napi_value int32_value(napi_env env, int32_t value)
 {
     napi_value v = nullptr;

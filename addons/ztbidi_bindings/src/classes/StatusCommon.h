@@ -38,14 +38,6 @@ using free_eeprom_fn = void (*)(eeprom_block_data *);
 using update_hostname_fn = void (*)(printer_tag *, const char *, error_record *);
 using update_local_time_fn = void (*)(printer_tag *, time_t, error_record *);
 
-// The bound function of that name in the library's name table; a body
-// failure when the library or the name is missing.
-void *bound_entry(const char *name);
-template <class Fn> Fn bound(const char *name)
-{
-    return reinterpret_cast<Fn>(bound_entry(name));
-}
-
 } // namespace status_api
 
 // The source files the debug records name.

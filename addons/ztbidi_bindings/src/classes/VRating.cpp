@@ -117,7 +117,6 @@ const MethodDef kMethods[] = {
 } // namespace
 
 const ClassDef kVRatingClass = {
-    "VRating",           {0x5a74620e, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0],
-    make_plain_instance, finalize_plain_instance};
+    "VRating", {0x5a74620e, 0x62696e64696e6773}, kMethods, sizeof kMethods / sizeof kMethods[0], make_plain_instance};
 
 } // namespace ztbidi_bindings

@@ -50,39 +50,22 @@ void deliver_chunk(napi_env env, napi_value on_data, void *, void *data)
 Instance *make_log_instance(napi_env env, bool debug_log, napi_value *rest, size_t)
 {
     napi_value on_data = rest[0];
-    napi_threadsafe_function channel = nullptr;
+    std::shared_ptr<zt_addon::HostChannel> channel;
     if (!zt_addon::is_nullish(env, on_data)) {
         if (!zt_addon::expect_function(env, on_data, "onData")) {
             return nullptr;
         }
-        napi_value name;
-        napi_create_string_utf8(env, "onData", NAPI_AUTO_LENGTH, &name);
-        napi_status status = napi_create_threadsafe_function(env, on_data, nullptr, name, 0, 1, nullptr, nullptr,
-                                                             nullptr, deliver_chunk, &channel);
-        if (status == napi_ok) {
-            status = napi_unref_threadsafe_function(env, channel);
-        }
-        if (status != napi_ok) {
-            if (channel) {
-                napi_release_threadsafe_function(channel, napi_tsfn_abort);
-            }
+        napi_status status = napi_ok;
+        channel = zt_addon::HostChannel::open(env, on_data, "onData", deliver_chunk, true, status);
+        if (!channel) {
             zt_addon::throw_status(env, status, "Failed to create the onData function");
             return nullptr;
         }
     }
     LogInstance *instance = new LogInstance();
     instance->debug_log = debug_log;
-    instance->on_data = channel;
+    instance->on_data = std::move(channel);
     return instance;
-}
-
-void finalize_log_instance(napi_env, Instance *instance)
-{
-    LogInstance *log = static_cast<LogInstance *>(instance);
-    if (log->on_data) {
-        napi_release_threadsafe_function(log->on_data, napi_tsfn_release);
-    }
-    delete log;
 }
 
 // ---- Host values of the results ----
@@ -214,7 +197,7 @@ struct SplitArgs {
 napi_value fetch_log(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    LogInstance *log = unwrap<LogInstance>(env, info, kLogClass, 2, call);
+    auto log = unwrap<LogInstance>(env, info, kLogClass, 2, call);
     std::string printer_name;
     std::optional<std::string> dump_file_path;
     if (!log || !get_string(env, call.args[0], "printerName", printer_name)) {
@@ -236,7 +219,7 @@ napi_value fetch_log(napi_env env, napi_callback_info info)
 napi_value fetch_log_with_split_logs(napi_env env, napi_callback_info info)
 {
     MethodCall call;
-    LogInstance *log = unwrap<LogInstance>(env, info, kLogClass, 3, call);
+    auto log = unwrap<LogInstance>(env, info, kLogClass, 3, call);
     std::string printer_name;
     SplitArgs split;
     if (!log || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -262,7 +245,7 @@ napi_value fetch_log_with_split_logs(napi_env env, napi_callback_info info)
 napi_value fetch_parts_log(napi_env env, napi_callback_info info, PartsLogRoute route)
 {
     MethodCall call;
-    LogInstance *log = unwrap<LogInstance>(env, info, kLogClass, 3, call);
+    auto log = unwrap<LogInstance>(env, info, kLogClass, 3, call);
     std::string printer_name;
     uint32_t specified_time = 0, size = 0;
     if (!log || !get_string(env, call.args[0], "printerName", printer_name) ||
@@ -283,7 +266,7 @@ napi_value fetch_parts_log(napi_env env, napi_callback_info info, PartsLogRoute 
 napi_value fetch_parts_log_with_split_logs(napi_env env, napi_callback_info info, PartsLogRoute route)
 {
     MethodCall call;
-    LogInstance *log = unwrap<LogInstance>(env, info, kLogClass, 5, call);
+    auto log = unwrap<LogInstance>(env, info, kLogClass, 5, call);
     std::string printer_name;
     uint32_t specified_time = 0, size = 0;
     SplitArgs split;
@@ -353,7 +336,6 @@ const ClassDef kLogClass = {"Log",
                             {0x5a7462ff, 0x62696e64696e6773},
                             kLogMethods,
                             sizeof kLogMethods / sizeof kLogMethods[0],
-                            make_log_instance,
-                            finalize_log_instance};
+                            make_log_instance};
 
 } // namespace ztbidi_bindings

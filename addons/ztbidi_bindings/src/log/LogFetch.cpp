@@ -110,8 +110,9 @@ bool forward_log_chunk(void *context, const uint8_t *data, size_t size)
             write_dump(*ctx->dump_file_path, data, size);
         }
         if (ctx->instance->on_data) {
+            // A host that is gone gets nothing; the fetch goes on.
             LogChunk *chunk = new LogChunk{*ctx->printer_name, std::vector<uint8_t>(data, data + size)};
-            if (napi_call_threadsafe_function(ctx->instance->on_data, chunk, napi_tsfn_blocking) != napi_ok) {
+            if (!ctx->instance->on_data->post(chunk)) {
                 delete chunk;
             }
         } else {

@@ -5,12 +5,14 @@
 #define ZTBIDI_BINDINGS_LOG_FETCH_H
 
 #include <cstdint>
+#include <memory>
 #include <node_api.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes.h"
+#include "HostChannel.h"
 #include "LogRecords.h"
 #include "PartsLog.h"
 
@@ -20,7 +22,13 @@ namespace ztbidi_bindings {
 constexpr const char *kLogSourceFile = "crates/ztbidi-bindings/src/log";
 
 struct LogInstance : Instance {
-    napi_threadsafe_function on_data = nullptr; // weak; absent without onData
+    std::shared_ptr<zt_addon::HostChannel> on_data; // weak; absent without onData
+    ~LogInstance() override
+    {
+        if (on_data) {
+            on_data->release();
+        }
+    }
 };
 
 enum class PartsLogRoute { PrintChannel, PrintChannelZtq8, NetworkControlPort };

@@ -1,0 +1,64 @@
+#include "HostChannel.h"
+
+namespace zt_addon {
+
+std::shared_ptr<HostChannel> HostChannel::open(napi_env env, napi_value callback, const char *name,
+                                               napi_threadsafe_function_call_js call_js, bool weak, napi_status &status)
+{
+    auto channel = std::make_shared<HostChannel>();
+    // The finaliser's own hold keeps the wrapper until node is done with it.
+    auto *hold = new std::shared_ptr<HostChannel>(channel);
+    napi_value resource_name = nullptr;
+    status = napi_create_string_utf8(env, name, NAPI_AUTO_LENGTH, &resource_name);
+    if (status == napi_ok) {
+        status = napi_create_threadsafe_function(env, callback, nullptr, resource_name, 0, 1, hold, finalized, nullptr,
+                                                 call_js, &channel->function_);
+    }
+    if (status != napi_ok) {
+        delete hold;
+        return nullptr;
+    }
+    if (weak) {
+        status = napi_unref_threadsafe_function(env, channel->function_);
+        if (status != napi_ok) {
+            channel->release();
+            return nullptr;
+        }
+    }
+    return channel;
+}
+
+void HostChannel::finalized(napi_env, void *data, void *)
+{
+    auto *hold = static_cast<std::shared_ptr<HostChannel> *>(data);
+    {
+        std::lock_guard<std::mutex> guard((*hold)->lock_);
+        (*hold)->function_ = nullptr;
+    }
+    delete hold;
+}
+
+bool HostChannel::post(void *data)
+{
+    // Held across the call, so the function cannot be finalised under it;
+    // the queue is unlimited, so the call does not wait for the host.
+    std::lock_guard<std::mutex> guard(lock_);
+    return function_ && napi_call_threadsafe_function(function_, data, napi_tsfn_blocking) == napi_ok;
+}
+
+void HostChannel::release()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (function_) {
+        napi_release_threadsafe_function(function_, napi_tsfn_release);
+        function_ = nullptr;
+    }
+}
+
+bool HostChannel::is_open()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return function_ != nullptr;
+}
+
+} // namespace zt_addon
