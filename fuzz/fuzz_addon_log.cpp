@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DebugText.h"
 #include "LogBatches.h"
 #include "LogRecords.h"
 #include "PartsLog.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const std::string text = debug_text(*summary.info);
             for (const std::string *f :
                  {&summary.info->log_size, &summary.info->digits_18_code, &summary.info->serial_number}) {
-                if (text.find(debug_quote(*f)) == std::string::npos) {
+                if (text.find(zt_addon::quoted(*f)) == std::string::npos) {
                     std::abort(); // a field missing from the log line
                 }
             }

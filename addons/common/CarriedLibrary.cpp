@@ -82,13 +82,24 @@ int CarriedLibrary::index_of(const char *name) const
     return -1;
 }
 
-napi_value CarriedLibrary::set_output_dir(napi_env env, napi_callback_info info)
+namespace {
+
+// The library a setting function was made for, and the function's argument.
+CarriedLibrary *setting_call(napi_env env, napi_callback_info info, napi_value &arg)
 {
     size_t argc = 1;
-    napi_value arg = nullptr;
     void *data = nullptr;
+    arg = nullptr;
     napi_get_cb_info(env, info, &argc, &arg, nullptr, &data);
-    CarriedLibrary *library = static_cast<CarriedLibrary *>(data);
+    return static_cast<CarriedLibrary *>(data);
+}
+
+} // namespace
+
+napi_value CarriedLibrary::set_output_dir(napi_env env, napi_callback_info info)
+{
+    napi_value arg;
+    CarriedLibrary *library = setting_call(env, info, arg);
     std::string dir;
     if (!get_string(env, arg, "dir", dir)) {
         return nullptr;
@@ -100,11 +111,8 @@ napi_value CarriedLibrary::set_output_dir(napi_env env, napi_callback_info info)
 
 napi_value CarriedLibrary::set_overwrite(napi_env env, napi_callback_info info)
 {
-    size_t argc = 1;
-    napi_value arg = nullptr;
-    void *data = nullptr;
-    napi_get_cb_info(env, info, &argc, &arg, nullptr, &data);
-    CarriedLibrary *library = static_cast<CarriedLibrary *>(data);
+    napi_value arg;
+    CarriedLibrary *library = setting_call(env, info, arg);
     bool flag = library->def_.overwrite_default;
     if (!get_bool(env, arg, "flag", flag)) {
         return nullptr;

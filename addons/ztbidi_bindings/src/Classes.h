@@ -60,6 +60,22 @@ Instance *make_plain_instance(napi_env env, bool debug_log, napi_value *rest, si
 // Defines the class and sets it on the exports under its name.
 bool export_class(napi_env env, napi_value exports, const ClassDef &cls);
 
+// The file field of each class's log records.
+constexpr const char *kAlignmentSource = "crates/ztbidi-bindings/src/alignment.rs";
+constexpr const char *kCarriageSpeedSource = "crates/ztbidi-bindings/src/carriage_speed.rs";
+constexpr const char *kCirculationScheduleSource = "crates/ztbidi-bindings/src/circulation_schedule.rs";
+constexpr const char *kFiringAdjustmentSource = "crates/ztbidi-bindings/src/firing_adjustment.rs";
+constexpr const char *kHumidifySource = "crates/ztbidi-bindings/src/humidify.rs";
+constexpr const char *kPlatenRollSource = "crates/ztbidi-bindings/src/platen_roll.rs";
+constexpr const char *kSerialNumberSource = "crates/ztbidi-bindings/src/serial_number.rs";
+constexpr const char *kVRatingSource = "crates/ztbidi-bindings/src/v_rating.rs";
+constexpr const char *kLiveStatusSource = "crates/ztbidi-bindings/src/live_status";
+constexpr const char *kFirmwareVersionSource = "crates/ztbidi-bindings/src/firmware_version";
+constexpr const char *kPrinterInformationSource = "crates/ztbidi-bindings/src/printer_information";
+constexpr const char *kHostNameSource = "crates/ztbidi-bindings/src/host_name";
+constexpr const char *kIpAddressSource = "crates/ztbidi-bindings/src/ip_address";
+constexpr const char *kLocalTimeSource = "crates/ztbidi-bindings/src/local_time";
+
 // The classes in the order they are registered.
 extern const ClassDef kAlignmentClass, kCarriageSpeedClass, kCirculationScheduleClass, kFiringAdjustmentClass,
     kFirmwareVersionClass, kHostNameClass, kHumidifyClass, kIpAddressClass, kLiveStatusClass, kLocalTimeClass,

@@ -249,4 +249,24 @@ napi_value array_result(napi_env env, std::initializer_list<napi_value> elements
     return array_result(env, std::vector<napi_value>(elements));
 }
 
+napi_value string_array_result(napi_env env, const std::vector<std::string> &texts)
+{
+    std::vector<napi_value> elements;
+    for (const std::string &text : texts) {
+        elements.push_back(string_result(env, text));
+    }
+    return array_result(env, elements);
+}
+
+napi_value byte_array_result(napi_env env, const uint8_t *bytes, size_t count)
+{
+    std::vector<napi_value> elements;
+    for (size_t i = 0; i < count; ++i) {
+        napi_value v = nullptr;
+        napi_create_uint32(env, bytes[i], &v);
+        elements.push_back(v);
+    }
+    return array_result(env, elements);
+}
+
 } // namespace ztbidi_bindings

@@ -79,6 +79,9 @@ napi_value string_result(napi_env env, const std::string &text);
 // fails with "Failed to set element with index `i`".
 napi_value array_result(napi_env env, std::initializer_list<napi_value> elements);
 napi_value array_result(napi_env env, const std::vector<napi_value> &elements);
+// Arrays of strings and of byte numbers, in order.
+napi_value string_array_result(napi_env env, const std::vector<std::string> &texts);
+napi_value byte_array_result(napi_env env, const uint8_t *bytes, size_t count);
 
 // ---- Template definitions ----
 

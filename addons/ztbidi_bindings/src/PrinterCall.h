@@ -38,6 +38,32 @@ int32_t with_printer(const std::string &printer_name, const PrinterOperation &op
 // also when the call failed (null). Text that is not UTF-8 fails the body.
 std::string take_library_string(const char *text, const c_api::error_record &err, std::string fallback = "");
 
+// The library's EEPROM block record (its fields up to the bytes).
+struct EepromBlockRecord {
+    uint32_t header0;
+    uint32_t header1;
+    size_t size;
+    uint8_t *data;
+};
+
+// Loads an EEPROM block and hands what the load returned, null included, back
+// to the library on every way out.
+class LoadedBlock {
+public:
+    LoadedBlock(c_api::printer_tag *handle, uint32_t block, c_api::error_record *err);
+    ~LoadedBlock();
+    LoadedBlock(const LoadedBlock &) = delete;
+    LoadedBlock &operator=(const LoadedBlock &) = delete;
+    const uint8_t *data() const { return record_ ? record_->data : nullptr; }
+    size_t size() const { return record_ ? record_->size : 0; }
+    bool loaded() const { return record_ != nullptr; }
+
+private:
+    using Free = void (*)(EepromBlockRecord *);
+    Free free_;
+    EepromBlockRecord *record_;
+};
+
 } // namespace ztbidi_bindings
 
 #endif

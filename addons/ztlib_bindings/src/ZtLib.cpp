@@ -2,11 +2,11 @@
 // the instance's base folder, both through the carried driver library.
 #include "ZtLib.h"
 
-#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "DebugText.h"
 #include "Library.h"
 #include "Logger.h"
 #include "NapiUtil.h"
@@ -45,49 +45,13 @@ napi_value spawn_async_call(napi_env env, napi_value self, zt_addon::MethodBody 
                                       [](std::function<void()> run) { std::thread(std::move(run)).detach(); });
 }
 
-std::string quoted(const std::string &text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char buf[12];
-                std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string debug_form(const std::vector<Printer> &printers)
 {
     std::string out = "[";
     for (size_t i = 0; i < printers.size(); ++i) {
         out += i ? ", " : "";
         out += "Printer { printer_type: " + std::to_string(printers[i].printer_type) +
-               ", printer_name: " + quoted(printers[i].printer_name) + " }";
+               ", printer_name: " + zt_addon::quoted(printers[i].printer_name) + " }";
     }
     return out + "]";
 }

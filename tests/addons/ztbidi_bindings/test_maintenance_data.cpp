@@ -100,6 +100,8 @@ TEST(CirculationSchedule, DebugFormQuotesNames)
     EXPECT_EQ(circulation_debug_form({}), "{}");
     EXPECT_EQ(circulation_debug_form({{"07:30", true}, {"19:00", false}}), "{\"07:30\": true, \"19:00\": false}");
     EXPECT_EQ(circulation_debug_form({{"a\"b\\c\n\x01", true}}), "{\"a\\\"b\\\\c\\n\\u{1}\": true}");
+    // NUL as \0, bytes that are not UTF-8 as \x{..}, like every debug form.
+    EXPECT_EQ(circulation_debug_form({{std::string("a\0\xff", 3), true}}), "{\"a\\0\\x{ff}\": true}");
 }
 
 HumidifySchedules seven(uint8_t count)
@@ -136,9 +138,12 @@ TEST(HumidifySchedule, WrongLengthsAndCountsPastTheEntriesAreRefused)
     six.schedules.pop_back();
     eight.schedules.push_back({0, 1, 2, 3, 4});
     const std::pair<HumidifySchedules, HumidifyFault> cases[] = {
-        {six, HumidifyFault::NotSevenEntries},         {eight, HumidifyFault::NotSevenEntries},
-        {HumidifySchedules{}, HumidifyFault::NotSevenEntries}, {seven(8), HumidifyFault::CountPastEntries},
-        {seven(255), HumidifyFault::CountPastEntries}, {seven(7), HumidifyFault::None},
+        {six, HumidifyFault::NotSevenEntries},
+        {eight, HumidifyFault::NotSevenEntries},
+        {HumidifySchedules{}, HumidifyFault::NotSevenEntries},
+        {seven(8), HumidifyFault::CountPastEntries},
+        {seven(255), HumidifyFault::CountPastEntries},
+        {seven(7), HumidifyFault::None},
         {seven(0), HumidifyFault::None},
     };
     for (const auto &[in, fault] : cases) {
@@ -210,9 +215,9 @@ TEST(EepromValues, AlignmentWordsAreSignedBigEndianInsideTheBlock)
         int16_t tate, yoko;
     };
     const Case cases[] = {
-        {4, 6, 0, -200, 42},     {0, 0, 0, 4660, 4660},  {4, 5, 0, -200, 0x3800}, {2, 8, 0, -32768, 32767},
-        {10, 10, 0, -2, -2},     {11, 0, 1000, 0, 0},    {0, 11, 1000, 0, 0},      {65535, 0, 1000, 0, 0},
-        {12, 0, 1000, 0, 0},
+        {4, 6, 0, -200, 42},      {0, 0, 0, 4660, 4660},  {4, 5, 0, -200, 0x3800},
+        {2, 8, 0, -32768, 32767}, {10, 10, 0, -2, -2},    {11, 0, 1000, 0, 0},
+        {0, 11, 1000, 0, 0},      {65535, 0, 1000, 0, 0}, {12, 0, 1000, 0, 0},
     };
     for (const Case &c : cases) {
         int16_t tate = 99, yoko = 99;

@@ -20,11 +20,11 @@ const prelude = `
   const addon = ${JSON.stringify(fakeAddon)};
   const m = require(addon);
   m.setZtbidiDllOutputDir(${JSON.stringify(path.join(work, 'lib'))});
-  async function traced(file, what) {
+  async function traced(file, what, count = 1) {
     const until = Date.now() + 30000;
     for (;;) {
       const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
-      if (text.split('\\n').some((l) => l.startsWith(what + ' '))) return;
+      if (text.split('\\n').filter((l) => l.startsWith(what + ' ')).length >= count) return;
       if (Date.now() > until) throw new Error('no ' + what + ' in ' + file);
       await new Promise((r) => setTimeout(r, 5));
     }
@@ -56,8 +56,9 @@ for (const onData of [false, true]) {
         await traced(${JSON.stringify(trace)}, 'hold');
         await w.terminate();
         fs.writeFileSync(${JSON.stringify(release)}, '');
-        // Both calls of the ended worker run to their end under the
-        // printer's lock; a call for the same printer waits for them.
+        // Both calls of the ended worker run to their end, and a call for
+        // the same printer comes after them.
+        await traced(${JSON.stringify(trace)}, 'close', 2);
         const [code, entries] = await new m.Log(false).fetchLog(${JSON.stringify(name)});
         const lines = fs.readFileSync(${JSON.stringify(trace)}, 'utf8').split('\\n');
         console.log(code, entries.length, lines.filter((l) => l.startsWith('close ')).length);

@@ -145,10 +145,16 @@ TEST(BidiJobs, FirmwareParts) {
   ASSERT_TRUE(s.started) << s.sim->Error();
   const Bidi ops = s.Ops();
   static const uint8_t a[] = {1, 2, 3, 4, 5}, b[] = {6, 7, 8, 9};
+  // No parts, given as an empty array or as none: maintenance mode alone.
   const ztbidi_firmware_tag none[1] = {};
-  ops.UpdateFirmware(none, 0);  // maintenance mode alone
-  ASSERT_EQ(s.Last().commands.size(), 1u);
-  EXPECT_EQ(s.Last().commands[0].id, 22);
+  for (const ztbidi_firmware_tag* empty : std::initializer_list<const ztbidi_firmware_tag*>{none, nullptr}) {
+    ops.UpdateFirmware(empty, 0);
+    ASSERT_EQ(s.Last().commands.size(), 1u);
+    EXPECT_EQ(s.Last().commands[0].id, 22);
+    ops.UpdateFirmwareZtq510(empty, 0);
+    ASSERT_EQ(s.Last().commands.size(), 1u);
+    EXPECT_EQ(s.Last().commands[0].id, 22);
+  }
 
   const ztbidi_firmware_tag parts[] = {{1, 0, 0x01020304, sizeof a, a}, {9, 0, 7, sizeof b, b}};
   ops.UpdateFirmwareZtq510(parts, 2);

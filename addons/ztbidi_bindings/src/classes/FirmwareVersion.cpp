@@ -4,6 +4,7 @@
 
 #include "AsyncMethod.h"
 #include "Classes.h"
+#include "Convert.h"
 #include "FirmwarePackage.h"
 #include "Logger.h"
 #include "NapiUtil.h"
@@ -66,7 +67,7 @@ template <const Fetch &F> napi_value fetch_method(napi_env env, napi_callback_in
                    " firmware_versions=" + quoted_list(*versions);
         });
         return [code, versions](napi_env env) {
-            return array_value(env, {int32_value(env, code), string_array_value(env, *versions)});
+            return array_result(env, {int32_result(env, code), string_array_result(env, *versions)});
         };
     });
 }
@@ -91,8 +92,8 @@ napi_value read_zpk_data(napi_env env, napi_callback_info info)
         }
         return [outcome](napi_env env) {
             const FirmwareReadResult &r = outcome->result;
-            return array_value(env, {int32_value(env, r.code), string_array_value(env, r.package_versions),
-                                     string_array_value(env, r.resulting_versions)});
+            return array_result(env, {int32_result(env, r.code), string_array_result(env, r.package_versions),
+                                      string_array_result(env, r.resulting_versions)});
         };
     });
 }
@@ -118,10 +119,8 @@ void download_stored_firmware(c_api::printer_tag *printer, c_api::error_record *
         const uint8_t *data = store.package.empty() ? nullptr : store.package.data() + p.offset;
         parts.push_back(ztbidi_firmware_tag{p.kind, 0, p.version, p.size, data});
     }
-    // With nothing newer the job carries the maintenance-mode request alone;
-    // the array pointer stays non-null for the library's argument check.
-    static const ztbidi_firmware_tag kNoPart{};
-    download(printer, parts.empty() ? &kNoPart : parts.data(), parts.size(), err);
+    // With nothing newer the job carries the maintenance-mode request alone.
+    download(printer, parts.data(), parts.size(), err);
 }
 
 template <const char *Function> napi_value update_method(napi_env env, napi_callback_info info)
@@ -152,7 +151,7 @@ template <const char *Function> napi_value update_method(napi_env env, napi_call
         zt_addon::log_debug(debug_log, kFirmwareVersionSource, __LINE__, [&] {
             return "update_firmware printer_name=" + printer_name + " error=" + std::to_string(code);
         });
-        return [code](napi_env env) { return int32_value(env, code); };
+        return [code](napi_env env) { return int32_result(env, code); };
     });
 }
 

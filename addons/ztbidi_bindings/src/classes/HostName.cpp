@@ -5,6 +5,7 @@
 
 #include "AsyncMethod.h"
 #include "Classes.h"
+#include "Convert.h"
 #include "Logger.h"
 #include "NapiUtil.h"
 #include "PrinterCall.h"
@@ -36,7 +37,7 @@ napi_value fetch_host_name(napi_env env, napi_callback_info info)
                    " host_name=" + host_name;
         });
         return [code, host_name](napi_env env) {
-            return array_value(env, {int32_value(env, code), string_value(env, host_name)});
+            return array_result(env, {int32_result(env, code), string_result(env, host_name)});
         };
     });
 }
@@ -65,7 +66,7 @@ napi_value update_host_name(napi_env env, napi_callback_info info)
             return "update_host_name printer_name=" + printer_name + " host_name=" + host_name +
                    " error=" + std::to_string(code);
         });
-        return [code](napi_env env) { return int32_value(env, code); };
+        return [code](napi_env env) { return int32_result(env, code); };
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "AsyncMethod.h"
 #include "Classes.h"
+#include "Convert.h"
 #include "Logger.h"
 #include "NapiUtil.h"
 #include "PrinterCall.h"
@@ -46,21 +47,14 @@ napi_value fetch_ip_address(napi_env env, napi_callback_info info)
     return spawn_async_method(env, call.self, [debug_log, printer_name, at]() -> ResultBuilder {
         auto values = std::make_shared<std::array<Ipv4Bytes, 3>>();
         int32_t code = with_printer(printer_name, [&](c_api::printer_tag *printer, c_api::error_record *err) {
-            auto load = bound<status_api::load_eeprom_fn>("ztbidi_load_eeprom_block_data");
-            auto free_block = bound<status_api::free_eeprom_fn>("ztbidi_free_eeprom_block_data");
-            status_api::eeprom_block_data *block = load(printer, kIpSettingsBlock, err);
-            struct Release {
-                status_api::free_eeprom_fn free_block;
-                status_api::eeprom_block_data *block;
-                ~Release() { free_block(block); }
-            } release{free_block, block};
-            if (err->code != 0 || !block) {
+            LoadedBlock block(printer, kIpSettingsBlock, err);
+            if (err->code != 0 || !block.loaded()) {
                 return;
             }
             zt_addon::log_debug(debug_log, kIpAddressSource, __LINE__,
-                                [&] { return "fetch_ip_address data=" + address_text(block->data); });
+                                [&] { return "fetch_ip_address data=" + address_text(block.data()); });
             // Offsets are the host's: bytes outside the block are never read.
-            std::optional<std::array<Ipv4Bytes, 3>> read = read_ipv4_settings(block->data, block->size, at);
+            std::optional<std::array<Ipv4Bytes, 3>> read = read_ipv4_settings(block.data(), block.size(), at);
             if (read) {
                 *values = *read;
             } else {
@@ -74,9 +68,9 @@ napi_value fetch_ip_address(napi_env env, napi_callback_info info)
                    " default_gateway=" + byte_list((*values)[2].data(), 4);
         });
         return [code, values](napi_env env) {
-            return array_value(env, {int32_value(env, code), byte_array_value(env, (*values)[0].data(), 4),
-                                     byte_array_value(env, (*values)[1].data(), 4),
-                                     byte_array_value(env, (*values)[2].data(), 4)});
+            return array_result(env, {int32_result(env, code), byte_array_result(env, (*values)[0].data(), 4),
+                                      byte_array_result(env, (*values)[1].data(), 4),
+                                      byte_array_result(env, (*values)[2].data(), 4)});
         };
     });
 }
@@ -104,7 +98,7 @@ napi_value fetch_ip_assign(napi_env env, napi_callback_info info)
                    " config=" + std::to_string(mode);
         });
         return [code, mode](napi_env env) {
-            return array_value(env, {int32_value(env, code), int32_value(env, mode)});
+            return array_result(env, {int32_result(env, code), int32_result(env, mode)});
         };
     });
 }
@@ -141,7 +135,7 @@ napi_value update_ip_address(napi_env env, napi_callback_info info)
                    " subnet_mask=" + byte_list(mask.data(), mask.size()) +
                    " default_gateway=" + byte_list(gateway.data(), gateway.size()) + " error=" + std::to_string(code);
         });
-        return [code](napi_env env) { return int32_value(env, code); };
+        return [code](napi_env env) { return int32_result(env, code); };
     });
 }
 
@@ -165,7 +159,7 @@ napi_value update_ip_assign(napi_env env, napi_callback_info info)
             return "update_ip_assign printer_name=" + printer_name + " ip_assign=" + std::to_string(ip_assign) +
                    " error=" + std::to_string(code);
         });
-        return [code](napi_env env) { return int32_value(env, code); };
+        return [code](napi_env env) { return int32_result(env, code); };
     });
 }
 

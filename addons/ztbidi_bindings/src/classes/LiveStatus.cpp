@@ -9,6 +9,7 @@
 
 #include "AsyncMethod.h"
 #include "Classes.h"
+#include "Convert.h"
 #include "Logger.h"
 #include "NapiUtil.h"
 #include "PrinterCall.h"
@@ -110,7 +111,9 @@ ResultBuilder fetch_live_status_queued(LiveStatusInstance &self, const std::shar
         return std::string(variant.operation) + " printer_name=" + printer_name + " error=" + std::to_string(code) +
                " live_status=" + quoted(text);
     });
-    return [code, text](napi_env env) { return array_value(env, {int32_value(env, code), string_value(env, text)}); };
+    return [code, text](napi_env env) {
+        return array_result(env, {int32_result(env, code), string_result(env, text)});
+    };
 }
 
 template <size_t I> napi_value fetch_method(napi_env env, napi_callback_info info)

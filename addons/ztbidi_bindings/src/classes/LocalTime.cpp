@@ -2,6 +2,7 @@
 // since 1970-01-01 00:00 UTC.
 #include "AsyncMethod.h"
 #include "Classes.h"
+#include "Convert.h"
 #include "Logger.h"
 #include "NapiUtil.h"
 #include "PrinterCall.h"
@@ -44,7 +45,8 @@ napi_value fetch_local_time(napi_env env, napi_callback_info info)
         });
         int32_t utc_time = clock.utc_time, utc_offset = clock.utc_offset;
         return [code, utc_time, utc_offset](napi_env env) {
-            return array_value(env, {int32_value(env, code), int32_value(env, utc_time), int32_value(env, utc_offset)});
+            return array_result(env,
+                                {int32_result(env, code), int32_result(env, utc_time), int32_result(env, utc_offset)});
         };
     });
 }
@@ -70,7 +72,7 @@ napi_value update_local_time(napi_env env, napi_callback_info info)
             return "update_local_time printer_name=" + printer_name + " utc_time=" + std::to_string(utc_time) +
                    " error=" + std::to_string(code);
         });
-        return [code](napi_env env) { return int32_value(env, code); };
+        return [code](napi_env env) { return int32_result(env, code); };
     });
 }
 

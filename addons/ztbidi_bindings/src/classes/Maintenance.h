@@ -21,16 +21,6 @@
 
 namespace ztbidi_bindings {
 
-// The file field of each class's log records.
-constexpr const char *kAlignmentSource = "crates/ztbidi-bindings/src/alignment.rs";
-constexpr const char *kCarriageSpeedSource = "crates/ztbidi-bindings/src/carriage_speed.rs";
-constexpr const char *kCirculationScheduleSource = "crates/ztbidi-bindings/src/circulation_schedule.rs";
-constexpr const char *kFiringAdjustmentSource = "crates/ztbidi-bindings/src/firing_adjustment.rs";
-constexpr const char *kHumidifySource = "crates/ztbidi-bindings/src/humidify.rs";
-constexpr const char *kPlatenRollSource = "crates/ztbidi-bindings/src/platen_roll.rs";
-constexpr const char *kSerialNumberSource = "crates/ztbidi-bindings/src/serial_number.rs";
-constexpr const char *kVRatingSource = "crates/ztbidi-bindings/src/v_rating.rs";
-
 // Calls the library function `name` with the handle, `args` and the record.
 template <class... Args>
 void call_library(const char *name, c_api::printer_tag *handle, c_api::error_record *err, Args... args)
@@ -38,31 +28,6 @@ void call_library(const char *name, c_api::printer_tag *handle, c_api::error_rec
     using Fn = void (*)(c_api::printer_tag *, Args..., c_api::error_record *);
     bound<Fn>(name)(handle, args..., err);
 }
-
-// The library's EEPROM block record (its fields up to the bytes).
-struct EepromBlockRecord {
-    uint32_t header0;
-    uint32_t header1;
-    size_t size;
-    uint8_t *data;
-};
-
-// Loads an EEPROM block and hands what the load returned, null included, back
-// to the library on every way out.
-class LoadedBlock {
-public:
-    LoadedBlock(c_api::printer_tag *handle, uint32_t block, c_api::error_record *err);
-    ~LoadedBlock();
-    LoadedBlock(const LoadedBlock &) = delete;
-    LoadedBlock &operator=(const LoadedBlock &) = delete;
-    const uint8_t *data() const { return record_ ? record_->data : nullptr; }
-    size_t size() const { return record_ ? record_->size : 0; }
-
-private:
-    using Free = void (*)(EepromBlockRecord *);
-    Free free_;
-    EepromBlockRecord *record_;
-};
 
 // ---- Debug messages: pieces joined as they are ----
 

@@ -4,6 +4,7 @@
 
 #include "AsyncMethod.h"
 #include "Classes.h"
+#include "Convert.h"
 #include "Logger.h"
 #include "NapiUtil.h"
 #include "PrinterCall.h"
@@ -41,8 +42,8 @@ napi_value fetch_identifiers(napi_env env, napi_callback_info info)
                    " digits_18_code=" + (*ids)[0] + " serial_number=" + (*ids)[1] + " mac_address=" + (*ids)[2];
         });
         return [code, ids](napi_env env) {
-            return array_value(env, {int32_value(env, code), string_value(env, (*ids)[0]), string_value(env, (*ids)[1]),
-                                     string_value(env, (*ids)[2])});
+            return array_result(env, {int32_result(env, code), string_result(env, (*ids)[0]),
+                                      string_result(env, (*ids)[1]), string_result(env, (*ids)[2])});
         };
     });
 }

@@ -1,9 +1,10 @@
 #include "PartsLog.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
+
+#include "DebugText.h"
 
 namespace ztbidi_bindings {
 namespace {
@@ -83,47 +84,11 @@ PartsLogSummary read_parts_log_summary(const std::string &json_text)
     return summary;
 }
 
-std::string debug_quote(const std::string &text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char esc[12];
-                std::snprintf(esc, sizeof esc, "\\u{%x}", unsigned(c));
-                out += esc;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string debug_text(const PartsLog &log)
 {
-    return "PartsLog { log_size: " + debug_quote(log.log_size) +
-           ", digits_18_code: " + debug_quote(log.digits_18_code) +
-           ", serial_number: " + debug_quote(log.serial_number) + " }";
+    return "PartsLog { log_size: " + zt_addon::quoted(log.log_size) +
+           ", digits_18_code: " + zt_addon::quoted(log.digits_18_code) +
+           ", serial_number: " + zt_addon::quoted(log.serial_number) + " }";
 }
 
 } // namespace ztbidi_bindings

@@ -23,8 +23,6 @@ PartsLogSummary read_parts_log_summary(const std::string &json_text);
 
 // "PartsLog { log_size: \"1234\", ... }", as the log records show it.
 std::string debug_text(const PartsLog &log);
-// A text as debug output quotes it: in double quotes, with backslash escapes.
-std::string debug_quote(const std::string &text);
 
 } // namespace ztbidi_bindings
 

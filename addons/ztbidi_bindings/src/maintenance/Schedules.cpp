@@ -1,8 +1,9 @@
 #include "Schedules.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "DebugText.h"
 
 namespace ztbidi_bindings {
 namespace {
@@ -86,7 +87,7 @@ std::string circulation_debug_form(const CirculationMap &map)
         if (out.size() > 1) {
             out += ", ";
         }
-        out += debug_quoted(name) + ": " + (long_circulation ? "true" : "false");
+        out += zt_addon::quoted(name) + ": " + (long_circulation ? "true" : "false");
     }
     return out + "}";
 }
@@ -161,42 +162,9 @@ std::string text_map_debug_form(const std::map<std::string, std::string> &map)
         if (out.size() > 1) {
             out += ", ";
         }
-        out += debug_quoted(name) + ": " + debug_quoted(value);
+        out += zt_addon::quoted(name) + ": " + zt_addon::quoted(value);
     }
     return out + "}";
-}
-
-std::string debug_quoted(const std::string &text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\u{%x}", c);
-                out += hex;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace ztbidi_bindings

@@ -79,9 +79,6 @@ ScheduleText read_schedule_text(const std::string &text);
 // {"0": "08:00,17:30", "1": ","}
 std::string text_map_debug_form(const std::map<std::string, std::string> &map);
 
-// A text as a quoted literal of the debug forms.
-std::string debug_quoted(const std::string &text);
-
 } // namespace ztbidi_bindings
 
 #endif

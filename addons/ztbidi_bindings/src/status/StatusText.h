@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "DebugText.h"
+
 namespace ztbidi_bindings {
 
-// The text between double quotes, with \" \\ \t \r \n \0, and \u{hex} for
-// other control characters, invisible format characters, private-use and
-// non-characters, and combining marks. Bytes that are not UTF-8 come out
-// as \x{hex}.
-std::string quoted(const std::string &text);
+using zt_addon::quoted;
+
 // ["a", "b"] with each element quoted.
 std::string quoted_list(const std::vector<std::string> &texts);
 // [192, 168, 0, 10]

@@ -29,7 +29,8 @@ auto RunJob(const Printer& printer, SteadyClockNow now, MakeJob makeJob, Parse p
 
 template <typename FirmwareCommand>
 void DownloadFirmware(const Printer& printer, SteadyClockNow now, const ztbidi_firmware_tag* parts, size_t count) {
-  Error::VerifyArgument(parts != nullptr);
+  // No parts at all: the job is the maintenance-mode request alone.
+  Error::VerifyArgument(parts != nullptr || count == 0);
   const FirmwareCommand command(parts, count);
   CheckResponseCode(RunJob(
       printer, now, [&](uint32_t id) { return command.CreateRequest(id); },
