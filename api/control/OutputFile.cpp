@@ -1,34 +1,33 @@
 #include "OutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace ztctrl {
 
-FILE *OpenOutput(const char *path, bool append)
+namespace {
+constexpr mode_t kMode = 0644; // the file-mode mask does not narrow what other readers need
+}
+
+FILE *OutputFile::Open(const char *path, bool append)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        fchmod(fd, 0644); // the file-mode mask does not narrow what other readers need
-    } else if (errno == EEXIST) {
-        fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!append && ftruncate(fd, 0) != 0))) {
-            close(fd);
-            fd = -1;
-        }
-        if (fd >= 0)
-            fcntl(fd, F_SETFL, (fcntl(fd, F_GETFL) & ~O_NONBLOCK) | (append ? O_APPEND : 0));
+    Close(false);
+    if (append)
+        return appended_ = ztfile::OpenOwnAppend(path, kMode, true);
+    return fresh_.Open(path, kMode, true) ? fresh_.Stream() : nullptr;
+}
+
+bool OutputFile::Close(bool keep)
+{
+    if (appended_ != nullptr) {
+        const bool ok = std::fflush(appended_) == 0 && !std::ferror(appended_);
+        const bool closed = std::fclose(appended_) == 0;
+        appended_ = nullptr;
+        return ok && closed;
     }
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, append ? "ab" : "wb");
-    if (!f)
-        close(fd);
-    return f;
+    if (!fresh_.IsOpen())
+        return false;
+    if (keep)
+        return fresh_.Commit();
+    fresh_.Discard();
+    return false;
 }
 
 } // namespace ztctrl

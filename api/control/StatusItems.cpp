@@ -212,16 +212,19 @@ int CsvLines(const uint8_t *data, size_t size, const _TITEM_ *table, std::string
 int WriteCsvFile(const char *path, bool append, const uint8_t *data, size_t size, const _TITEM_ *table)
 {
     const bool toStdout = path == nullptr || *path == '\0';
-    FILE *f = toStdout ? stdout : OpenOutput(path, append);
+    OutputFile out;
+    FILE *f = toStdout ? stdout : out.Open(path, append);
     if (f == nullptr)
         return -1;
     std::string text;
     int result = CsvLines(data, size, table, text);
-    if (std::fwrite(text.data(), 1, text.size(), f) != text.size())
+    // The lines of a record cut short are written too.
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!written)
         result = -1;
     if (toStdout) {
         std::fflush(f);
-    } else if (std::fclose(f) != 0 && result == 0) {
+    } else if (!out.Close(written) && result == 0) {
         result = -1;
     }
     return result;

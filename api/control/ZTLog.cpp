@@ -36,11 +36,13 @@ ZT_EXPORT int32_t ZTGetLog(const char *printer, const char *path)
         ztctrl::CZtbidiPrinter p;
         if (p.OpenQueue(printer) != 0)
             return -2501;
-        LogSink sink{Given(path) ? ztctrl::OpenOutput(path, false) : nullptr, false};
+        ztctrl::OutputFile out;
+        LogSink sink{Given(path) ? out.Open(path, false) : nullptr, false};
         if (sink.file == nullptr)
             return -2502;
         ztbidi_fetch_log(p.handle, WriteLogChunk, &sink, &p.error);
-        const bool closed = std::fclose(sink.file) == 0;
+        // A log fetched in part leaves what stood at the name as it was.
+        const bool closed = out.Close(!sink.failed && p.error.code == 0);
         p.Close();
         if (p.error.code != 0 && !sink.failed)
             return -2503;

@@ -41,13 +41,14 @@ int Exchange(const char *address, size_t row, std::vector<uint8_t> &reply)
 int WriteDataFile(const char *path, const uint8_t *data, size_t size)
 {
     const bool toStdout = path == nullptr || *path == '\0';
-    FILE *f = toStdout ? stdout : OpenOutput(path, false);
+    OutputFile out;
+    FILE *f = toStdout ? stdout : out.Open(path, false);
     if (f == nullptr)
         return -1;
     int result = std::fwrite(data, 1, size, f) == size ? 0 : -2;
     if (toStdout)
         std::fflush(f);
-    else if (std::fclose(f) != 0 && result == 0)
+    else if (!out.Close(result == 0) && result == 0)
         result = -2;
     return result;
 }

@@ -1,6 +1,5 @@
 #include "ImageRead.h"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cstring>
 
 #include <png.h>
+
+#include "CallerFiles.h"
 
 namespace ztapi {
 
@@ -108,12 +109,12 @@ bool ReadWholeFile(const char *path, std::vector<uint8_t> &out)
     out.clear();
     if (path == nullptr)
         return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // A FIFO or a device named like a picture is refused at once.
+    const int fd = ztfile::OpenRegular(path);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && uint64_t(st.st_size) <= kMaxImageFileBytes;
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0 && uint64_t(st.st_size) <= kMaxImageFileBytes;
     if (ok) {
         out.resize(size_t(st.st_size));
         size_t got = 0;

@@ -1,5 +1,4 @@
 // The plain image record: PNG check, reader and writer, and its scaler.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -10,6 +9,7 @@
 
 #include <png.h>
 
+#include "CallerFiles.h"
 #include "ImageRead.h"
 #include "XvpImage.h"
 #include "ZTImage.h"
@@ -105,7 +105,7 @@ ZT_EXPORT int32_t CheckPNG(const char *path)
 {
     if (!ztapi::EndsInPng(path))
         return 0;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = ztfile::OpenRegular(path);
     if (fd < 0)
         return 0;
     uint8_t head[4];
@@ -119,7 +119,7 @@ ZT_EXPORT int32_t LoadPNG(const char *path, BITMAP_DATA *img)
     if (path == nullptr || img == nullptr)
         return 0;
     std::memset(img, 0, sizeof *img);
-    FILE *f = std::fopen(path, "rbe");
+    FILE *f = ztfile::OpenRegularStream(path);
     if (f == nullptr)
         return 0;
     uint8_t sig[8];

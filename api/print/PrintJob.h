@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CallerFiles.h"
 #include "SendData.h"
 #include "XVImgProcess.h"
 #include "XVTransFile.h"
@@ -26,6 +27,7 @@ struct PRINTJOB_PARAM {
     FILE *pOutput;            // the file the job writes, none on a caller's stream
     uint8_t bViewerFile;      // the output is a print file for the file viewer
     std::vector<uint8_t> rgb; // RGBA bands as RGB for the trans-file writer
+    ztfile::NewFile outputFile; // the option record's output, renamed into place at the close
 };
 
 namespace ztapi {
@@ -44,8 +46,9 @@ inline bool IsNoJob(const PRINTJOB_PARAM *j)
 
 // Sink, pipeline and trans-file writer of a direct job on `out`.
 int32_t OpenDirect(PRINTJOB_PARAM *job, FILE *out, const _ZTQ510_OPTION &opt, bool toFile);
-// Closes what the job opened and frees it; the close's result.
-int32_t CloseJob(PRINTJOB_PARAM *job);
+// Closes what the job opened and frees it; the close's result. A job closed
+// without `keep` leaves nothing at its output file's name.
+int32_t CloseJob(PRINTJOB_PARAM *job, bool keep = true);
 
 // Process id of a running process of that name; -1 when there is none.
 pid_t GetProcessID(const char *name);

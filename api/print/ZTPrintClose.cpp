@@ -7,7 +7,7 @@
 
 namespace ztapi {
 
-int32_t CloseJob(PRINTJOB_PARAM *job)
+int32_t CloseJob(PRINTJOB_PARAM *job, bool keep)
 {
     int32_t rc = 0;
     auto first = [&rc](int32_t r) {
@@ -39,7 +39,13 @@ int32_t CloseJob(PRINTJOB_PARAM *job)
         if (out && std::fflush(out) != 0)
             first(ZT_ERR_SINK_OUTPUT);
     }
-    if (job->pOutput) {
+    if (job->outputFile.IsOpen()) {
+        // The stream belongs to the output file, which takes the name now.
+        if (!keep)
+            job->outputFile.Discard();
+        else if (!job->outputFile.Commit())
+            first(ZT_ERR_SINK_OUTPUT);
+    } else if (job->pOutput) {
         // The viewer takes the print file once it is complete.
         if (job->bViewerFile)
             fchmod(fileno(job->pOutput), 0644);

@@ -20,29 +20,6 @@ namespace {
 constexpr mode_t kViewerWriting = 0600; // the viewer sees the print file once it is complete
 constexpr mode_t kOutputMode = 0666;    // narrowed by the file-mode mask, as any new file
 
-// The option record's output file: created, or an existing regular file
-// truncated; never through a link, never a FIFO or a device.
-FILE *OpenOutputFile(const char *path)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOutputMode);
-    if (fd < 0 && errno == EEXIST) {
-        fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0)) {
-            close(fd);
-            fd = -1;
-        }
-        if (fd >= 0)
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, "wb");
-    if (!f)
-        close(fd);
-    return f;
-}
-
 bool Contains(const char *text, const char *part)
 {
     return text && std::strstr(text, part) != nullptr;
@@ -100,7 +77,7 @@ int32_t Fail(PRINTJOB_PARAM *job, int32_t rc)
     const bool viewer = job->bViewerFile;
     char path[sizeof job->szOutputPath];
     std::memcpy(path, job->szOutputPath, sizeof path);
-    CloseJob(job);
+    CloseJob(job, false);
     if (viewer)
         unlink(path);
     return rc;
@@ -165,7 +142,9 @@ int32_t ZTOpenPrinter(PRINTJOB_PARAM **out, const char *printer, _ZTQ510_OPTION 
             return Fail(job, ZT_ERR_OPEN_FILE);
         std::memcpy(job->szOutputPath, opt.szFileName, n);
         job->szOutputPath[n] = '\0';
-        if (!(job->pOutput = OpenOutputFile(job->szOutputPath)))
+        // Written as a new file beside the name: never into a file that
+        // stands there, which may be another user's.
+        if (!job->outputFile.Open(job->szOutputPath, kOutputMode, false) || !(job->pOutput = job->outputFile.Stream()))
             return Fail(job, ZT_ERR_OPEN_FILE);
     } else if (fileOutput) {
         if ((rc = OpenViewerFile(job)) < 0)

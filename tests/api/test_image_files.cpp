@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ZTImage.h"
 #include "image_writers.h"
 #include "job_fixture.h"
+#include "special_files.h"
 
 namespace {
 
@@ -398,6 +400,44 @@ TEST(ImageRecord, CheckPng)
     for (const auto &c : cases)
         EXPECT_EQ(CheckPNG(c.path.c_str()), c.want) << c.path;
     EXPECT_EQ(CheckPNG(nullptr), 0);
+}
+
+// A FIFO named like a picture, as input or as output, is refused at once.
+TEST(ImageRecord, FifoAnsweredAtOnce)
+{
+    const std::string fifo = Dir() + "/pipe.png", out = Dir() + "/pipe.prn";
+    ASSERT_TRUE(specialfiles::MakeFifo(fifo));
+    std::vector<uint8_t> px(2 * 2 * 3, 9);
+    BITMAP_DATA rec{};
+    rec.iWidth = rec.iHeight = 2;
+    rec.iChannels = 3;
+    rec.iBitDepth = 8;
+    rec.pData = px.data();
+    _ZTQ510_OPTION o = apitest::SmallJob();
+    std::snprintf(o.szFileName, sizeof o.szFileName, "%s", out.c_str());
+    const struct {
+        const char *name;
+        std::function<int32_t()> call;
+        int32_t want;
+    } cases[] = {
+        {"CheckPNG", [&] { return CheckPNG(fifo.c_str()); }, 0},
+        {"LoadPNG",
+         [&] {
+             BITMAP_DATA b{};
+             return LoadPNG(fifo.c_str(), &b);
+         },
+         0},
+        {"ZTPrintFile",
+         [&] {
+             return ZTPrintFile("Vantrel ZTQ510", {0, 0}, {10, 10}, fifo.c_str(), 0, o);
+         },
+         ZT_ERR_IMAGE_FILE},
+        {"SavePNG", [&] { return SavePNG(fifo.c_str(), &rec); }, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(specialfiles::Bounded(c.name, c.call), c.want) << c.name;
+    EXPECT_TRUE(specialfiles::IsFifo(fifo));
+    ::unlink(fifo.c_str());
 }
 
 TEST(ImageExports, SendCodesAndOptionFigures)

@@ -17,6 +17,7 @@
 
 #include "PrintOperations.h"
 #include "job_fixture.h"
+#include "special_files.h"
 #include "viewer_standin.h"
 #include "zt_config.h"
 
@@ -313,6 +314,22 @@ TEST(PrintJobs, OutputFile)
     EXPECT_EQ(ZTOpenPrinter(&job, "ZT510", o), -1403);
     fs::remove(path);
     fs::remove(target);
+
+    // A file another user planted in a sticky folder keeps its content: a
+    // file of the job's takes the name.
+    specialfiles::StickyFolder sticky;
+    ASSERT_FALSE(sticky.path().empty());
+    const std::string shared = sticky / "out.prn";
+    specialfiles::Planted planted(shared);
+    ASSERT_TRUE(planted.ok());
+    std::snprintf(o.szFileName, sizeof o.szFileName, "%s", shared.c_str());
+    ASSERT_EQ(ZTOpenPrinter(&job, "ZT510", o), 0);
+    EXPECT_EQ(ZTProcessImage(job, {kSmallWidth, 8}, px.data(), 100), 0);
+    EXPECT_EQ(ZTClosePrinter(job), 0);
+    EXPECT_TRUE(planted.Untouched());
+    EXPECT_TRUE(planted.ReplacedBy(geteuid()));
+    EXPECT_TRUE(ztstream::Read(FileBytes(shared)).ok());
+    EXPECT_EQ(std::distance(fs::directory_iterator(sticky.path()), fs::directory_iterator()), 1);
 }
 
 TEST(PrintJobs, ViewerPrintFile)

@@ -3,12 +3,12 @@
 // and no half-written output left behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "XvpFiles.h"
 #include "ZTXvpApi.h"
@@ -218,7 +218,11 @@ TEST(Transforms, CodesAndNoHalfWrittenOutput)
         return TempPath(name);
     };
     const std::string six = file(6, "t-six"), five = file(5, "t-five");
-    const std::string missing = TempPath("t-missing"), out = TempPath("t-out.xvq5"), out2 = TempPath("t-out2.xvq5");
+    /* The outputs in a folder of their own, where nothing else may be left. */
+    const std::string outDir = TempPath("t-outputs");
+    std::filesystem::remove_all(outDir);
+    ASSERT_TRUE(std::filesystem::create_directory(outDir));
+    const std::string missing = TempPath("t-missing"), out = outDir + "/t-out.xvq5", out2 = outDir + "/t-out2.xvq5";
     const std::string noFolder = TempPath("no-folder/out.xvq5");
     /* A file cut inside its first raster record. */
     Bytes cut = ReadFile(pause);
@@ -279,11 +283,9 @@ TEST(Transforms, CodesAndNoHalfWrittenOutput)
         }
     }
     /* No temporary file is left beside the outputs either. */
-    DIR *d = opendir(ZT_TEST_BINARY_DIR);
-    ASSERT_TRUE(d);
-    while (const dirent *e = readdir(d))
-        EXPECT_NE(std::string(e->d_name).rfind("t-out.xvq5.", 0), 0u) << e->d_name;
-    closedir(d);
+    std::remove(out.c_str());
+    std::remove(out2.c_str());
+    EXPECT_TRUE(std::filesystem::is_empty(outDir));
 
     /* The divide tool leaves what it wrote, also after a failure. */
     std::remove(out.c_str());

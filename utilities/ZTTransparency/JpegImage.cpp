@@ -160,9 +160,9 @@ bool readJpegStream(FILE *f, ImageData *image, int *orientation, const JpegReadO
 
 bool readJpegImage(const char *path, ImageData *image, int *orientation, ImageError *err)
 {
-    FILE *f = std::fopen(path, "rb");
+    FILE *f = OpenInputFile(path, err);
     if (!f)
-        return Fail(err, ImageStatus::OpenFailed, std::strerror(errno));
+        return false;
     const bool ok = readJpegStream(f, image, orientation, JpegReadOptions(), err);
     std::fclose(f);
     return ok;

@@ -43,9 +43,9 @@ bool loadImageStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *
 
 bool loadImageFile(const char *path, ImageData *image, ImageError *err)
 {
-    FILE *f = std::fopen(path, "rb");
+    FILE *f = OpenInputFile(path, err);
     if (!f)
-        return Fail(err, ImageStatus::OpenFailed, std::strerror(errno));
+        return false;
     const bool ok = loadImageStream(f, image, kMaxPixels, err);
     std::fclose(f);
     return ok;

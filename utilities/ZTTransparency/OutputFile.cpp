@@ -1,48 +1,48 @@
 #include "OutputFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "CallerFiles.h"
 
 namespace ztt {
+namespace {
+
+std::string ReasonOf(int e)
+{
+    return e == EINVAL ? "not a regular file" : std::strerror(e);
+}
+
+} // namespace
 
 bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write, ImageError *err)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = folder + "/.ztt-XXXXXX";
-    std::vector<char> tmp(name.begin(), name.end());
-    tmp.push_back('\0');
-    // mkostemp opens with O_CREAT|O_EXCL: never follows a link planted there.
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Fail(err, ImageStatus::WriteFailed, std::strerror(errno));
-    FILE *f = fchmod(fd, 0644) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (!f) {
-        const int e = errno;
-        close(fd);
-        unlink(tmp.data());
-        return Fail(err, ImageStatus::WriteFailed, std::strerror(e));
-    }
+    // A new file of the user's, 0666 less the file-mode mask, renamed over
+    // the name once whole; never written into what stands there.
+    ztfile::NewFile out;
+    FILE *f = out.Open(path.c_str(), 0666, false) ? out.Stream() : nullptr;
+    if (!f)
+        return Fail(err, ImageStatus::WriteFailed, ReasonOf(errno));
     ImageError local;
     bool ok = write(f, &local);
-    if (ok && (std::fflush(f) != 0 || std::ferror(f)))
-        ok = Fail(&local, ImageStatus::WriteFailed, std::strerror(errno));
-    if (std::fclose(f) != 0 && ok)
-        ok = Fail(&local, ImageStatus::WriteFailed, std::strerror(errno));
-    if (ok && rename(tmp.data(), path.c_str()) != 0)
-        ok = Fail(&local, ImageStatus::WriteFailed, std::strerror(errno));
+    if (ok && !out.Commit())
+        ok = Fail(&local, ImageStatus::WriteFailed, ReasonOf(errno));
     if (!ok) {
-        unlink(tmp.data());
+        out.Discard();
         if (err)
             *err = local;
     }
     return ok;
+}
+
+FILE *OpenInputFile(const char *path, ImageError *err)
+{
+    FILE *f = ztfile::OpenRegularStream(path);
+    if (!f)
+        Fail(err, ImageStatus::OpenFailed, ReasonOf(errno));
+    return f;
 }
 
 bool NamesSameFile(const std::string &a, const std::string &b)

@@ -15,6 +15,10 @@ namespace ztt {
  * an existing file of that name stays as it was. */
 bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write, ImageError *err);
 
+/* A regular file opened for reading (a FIFO or a device is refused at
+ * once, never waited on); null with the reason in err. */
+FILE *OpenInputFile(const char *path, ImageError *err);
+
 /* True when both paths name one existing file (also through links). */
 bool NamesSameFile(const std::string &a, const std::string &b);
 

@@ -134,9 +134,9 @@ bool readPngStream(FILE *f, ImageData *image, uint64_t maxPixels, ImageError *er
 
 bool readPngImage(const char *path, ImageData *image, ImageError *err)
 {
-    FILE *f = std::fopen(path, "rb");
+    FILE *f = OpenInputFile(path, err);
     if (!f)
-        return Fail(err, ImageStatus::OpenFailed, std::strerror(errno));
+        return false;
     const bool ok = readPngStream(f, image, kMaxPixels, err);
     std::fclose(f);
     return ok;

@@ -266,7 +266,8 @@ std::string PrintLine(const TPRINT &p, const TJOB &j)
     line += Format(",%02d:%02d:%02d,%d,%d,%d,%d,", d / 3600, d / 60 % 60, d % 60, int32_t(p.purgeK),
                    int32_t(p.purgeMCY), int32_t(p.purgeW1), int32_t(p.purgeW234));
     line += Fixed(colour) + "," + Fixed(white) + "," + Fixed(colour + white);
-    line += std::string(",") + PrintMethod(j) + "," + j.platen + "," + InkSelect(j.inkSelect) + "," + OnOff(j.eco & 2);
+    line += std::string(",") + PrintMethod(j) + "," + j.platen + "," + InkSelect(j.inkSelect) + "," +
+            OnOff(j.eco & 2);
     line += Format(",%d,%d,%d,%d,%d,%s,%s,%d,", j.resolution, j.highlight, j.mask, j.whiteEnhance,
                    j.whiteEnhanceNonBleed, OnOff(j.blackInk == 0), OnOff(j.multipass != 0), j.minWhite);
     line += transColour;
@@ -285,13 +286,14 @@ bool InWindow(uint64_t clock, int64_t from, int64_t to)
 // Writes header and lines; false when the file cannot be created or written.
 bool WriteLines(const char *path, const char *header, const std::vector<std::string> &lines)
 {
-    FILE *f = OpenOutput(path, false);
+    OutputFile out;
+    FILE *f = out.Open(path, false);
     if (f == nullptr)
         return false;
     bool ok = std::fputs(header, f) >= 0 && std::fputc('\n', f) != EOF;
     for (const std::string &l : lines)
         ok = ok && std::fwrite(l.data(), 1, l.size(), f) == l.size() && std::fputc('\n', f) != EOF;
-    return std::fclose(f) == 0 && ok;
+    return out.Close(ok) && ok;
 }
 
 std::vector<const TEVENT *> Selected(const std::vector<TEVENT> &events, int64_t from, int64_t to)

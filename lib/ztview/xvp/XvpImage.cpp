@@ -1,15 +1,13 @@
 #include "XvpImage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
 #include <png.h>
+
+#include "CallerFiles.h"
 
 namespace xvpimage {
 
@@ -53,16 +51,11 @@ bool SavePng(const char *path, const Image &img, bool quick)
 {
     if (path == nullptr || img.pixels == nullptr || img.width <= 0 || img.height <= 0 || img.bitDepth != 8)
         return false;
-    /* Others read the preview; never written through a link. */
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
+    /* Others read the preview; a new file of ours takes the name once whole. */
+    ztfile::NewFile file;
+    FILE *f = file.Open(path, 0644, true) ? file.Stream() : nullptr;
+    if (f == nullptr)
         return false;
-    ::fchmod(fd, 0644);
-    FILE *f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        ::close(fd);
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const int channels = img.channels;
@@ -100,8 +93,7 @@ bool SavePng(const char *path, const Image &img, bool quick)
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return ok && file.Commit();
 }
 
 } // namespace xvpimage

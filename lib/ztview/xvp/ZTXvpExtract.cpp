@@ -1,8 +1,5 @@
 /* ZTExtractData and ZTPrintTime: a print file's summary, preview and print time. */
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +10,7 @@
 
 #include "CPrintTime.h"
 #include "CXvpFile.h"
+#include "CallerFiles.h"
 #include "XvpImage.h"
 #include "ZTXvpApi.h"
 
@@ -185,10 +183,5 @@ int32_t ZTPrintTime(const char *path, const char *outPath)
         std::fflush(stdout);
         return 0;
     }
-    const int fd = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    ::fchmod(fd, 0644);
-    const bool ok = ::write(fd, text, size_t(n)) == n;
-    return ::close(fd) == 0 && ok ? 0 : -1;
+    return ztfile::WriteWhole(outPath, text, size_t(n), 0644, true) ? 0 : -1;
 }

@@ -1,55 +1,26 @@
 /* The transform entry points: each tool writes into a new file beside its
  * output, renamed into place only when the tool succeeded, and its internal
  * code is mapped into the entry point's own family. */
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "CMergeXvp.h"
 #include "CRewriteXvp.h"
 #include "CSplitXvp.h"
 #include "CStackXvp.h"
+#include "CallerFiles.h"
 #include "ZTXvpApi.h"
 
 namespace {
 
-/* A fresh file in the output's folder, created by us alone. */
+/* A fresh file in the output's folder, created by us alone; the tool writes
+ * it by its name. */
 class TempOutput {
 public:
-    explicit TempOutput(const char *target)
-    {
-        if (target == nullptr || target[0] == '\0')
-            return;
-        target_ = target;
-        std::string name = target_ + ".XXXXXX";
-        const int fd = ::mkstemp(&name[0]);
-        if (fd < 0)
-            return;
-        ::fchmod(fd, 0644);
-        ::close(fd);
-        path_ = name;
-    }
-    ~TempOutput()
-    {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    /* Null when no file could be made: the tool then fails to open it. */
-    const char *path() const { return path_.empty() ? "" : path_.c_str(); }
-    bool Keep()
-    {
-        if (path_.empty() || std::rename(path_.c_str(), target_.c_str()) != 0)
-            return false;
-        path_.clear();
-        return true;
-    }
+    explicit TempOutput(const char *target) { file_.Open(target, 0644, true); }
+    /* Empty when no file could be made: the tool then fails to open it. */
+    const char *path() const { return file_.IsOpen() ? file_.TempPath() : ""; }
+    bool Keep() { return file_.Commit(); }
 
 private:
-    std::string target_, path_;
+    ztfile::NewFile file_;
 };
 
 enum class Family { Stack, Merge, Other };

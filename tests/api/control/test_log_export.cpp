@@ -7,6 +7,7 @@
 #include "LogData.h"
 #include "ZTControl.h"
 #include "ctrl_fixture.h"
+#include "special_files.h"
 #include "synthetic_log.h"
 
 namespace {
@@ -137,6 +138,36 @@ TEST(LogExport, HostileRecords)
     ztctrl::CLogData log(raw.c_str());
     EXPECT_TRUE(log.countEdge());
     EXPECT_EQ(log.Operations().size(), 1u);
+}
+
+// A file that another user planted at a CSV file's name is never written
+// into: root puts a file of its own in its place, another caller is refused.
+TEST(LogExport, PlantedFilesNeverWrittenInto)
+{
+    specialfiles::StickyFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string raw = dir / "raw.log";
+    WriteBytes(raw, SyntheticLog());
+    ASSERT_EQ(::chmod(raw.c_str(), 0644), 0);
+    const std::string names[] = {dir / "p.csv", dir / "o.csv", dir / "m.csv"};
+    const int32_t refused[] = {-2603, -2604, -2605};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string paths[3] = {dir / "p-ok.csv", dir / "o-ok.csv", dir / "m-ok.csv"};
+        paths[i] = names[i];
+        auto pick = [&] { return ZTPickLog(raw.c_str(), paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), 0, 0); };
+        specialfiles::Planted planted(names[i]);
+        ASSERT_TRUE(planted.ok());
+        for (const std::string &q : paths)
+            if (q != names[i])
+                ::unlink(q.c_str()); // root's from the round before: the other caller could not replace them
+        EXPECT_EQ(specialfiles::AsOtherUser(pick), refused[i]) << names[i];
+        EXPECT_TRUE(planted.Untouched()) << names[i];
+        EXPECT_TRUE(planted.StillThere()) << names[i];
+        EXPECT_EQ(pick(), 0) << names[i];
+        EXPECT_TRUE(planted.Untouched()) << names[i];
+        EXPECT_TRUE(planted.ReplacedBy(geteuid())) << names[i];
+        EXPECT_GT(Lines(ReadFile(names[i])), 1u) << names[i];
+    }
 }
 
 } // namespace

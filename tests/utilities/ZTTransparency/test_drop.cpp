@@ -2,6 +2,7 @@
 
 #include "DropController.h"
 #include "RouteTest.h"
+#include "special_files.h"
 
 using namespace zttest;
 
@@ -93,6 +94,35 @@ TEST(Drop, ConvertsEveryFileInOrderBesideItself)
     EXPECT_TRUE(ztt::performDragOperation({results[1].output}, &results));
     EXPECT_EQ(results[0].error.status, ztt::ImageStatus::Ok);
     EXPECT_TRUE(Exists(dir / "PHOTO.PNG_out.png_out.png"));
+}
+
+// A FIFO as the picture or at the output's name is refused at once; outputs
+// take the usual 0666 less the file-mode mask.
+TEST(Drop, FifosAndTheFileModeMask)
+{
+    TestFolder dir;
+    const Bytes png = ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(6, 5, true));
+    ASSERT_TRUE(ztimagefiles::WriteFile(dir / "a.png", png));
+    ASSERT_TRUE(specialfiles::MakeFifo(dir / "pipe.png"));
+    ztt::ImageError err;
+    EXPECT_FALSE(specialfiles::Bounded(
+        "picture from a FIFO", [&] { return ztt::convertImageFile(dir / "pipe.png", dir / "pipe_out.png", &err); }));
+    EXPECT_EQ(err.status, ztt::ImageStatus::OpenFailed);
+    EXPECT_FALSE(specialfiles::Bounded("output into a FIFO",
+                                       [&] { return ztt::convertImageFile(dir / "a.png", dir / "pipe.png", &err); }));
+    EXPECT_EQ(err.status, ztt::ImageStatus::WriteFailed);
+    EXPECT_TRUE(specialfiles::IsFifo(dir / "pipe.png"));
+
+    const mode_t old = umask(027);
+    EXPECT_TRUE(ztt::convertImageFile(dir / "a.png", dir / "masked.png", &err)) << err.detail;
+    umask(022);
+    EXPECT_TRUE(ztt::convertImageFile(dir / "a.png", dir / "usual.png", &err)) << err.detail;
+    umask(old);
+    struct stat masked, usual;
+    ASSERT_EQ(stat((dir / "masked.png").c_str(), &masked), 0);
+    ASSERT_EQ(stat((dir / "usual.png").c_str(), &usual), 0);
+    EXPECT_EQ(masked.st_mode & 0777, 0640u);
+    EXPECT_EQ(usual.st_mode & 0777, 0644u);
 }
 
 TEST(Drop, AnOutputNameThatIsTheInputLeavesTheInputAlone)
