@@ -1,6 +1,6 @@
 // The files callers name: a FIFO in place of an input or an output answers at
 // once, a file that another user planted at an output's name is never written
-// into.
+// into, and a stack whose second input holds no whole job writes nothing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -105,6 +105,66 @@ TEST(CallerFiles, PlantedOutputsNeverWrittenInto)
     for (const auto &e : std::filesystem::directory_iterator(dir.path()))
         left += e.path().filename() != "in.xvq5";
     EXPECT_EQ(left, 0u);
+}
+
+/* Stacking needs a whole job in the second input: its job start (one) and its
+ * job end are the output's. Anything less is refused and writes nothing. */
+TEST(CallerFiles, StackSecondInputWithoutAWholeJob)
+{
+    Builder first;
+    first.Zeros(64).Start(0x10, 1, 1).Platen(1, 1).HeadMove().GraphicsStart(1, 0).Line(0).GraphicsEnd();
+    first.Record(0x54, Bytes(32, 0)).Record(0x53, Bytes(136, 0)).End().Close();
+    size_t end = 0; /* where the job end starts */
+    auto second = [&end](bool twoStarts) {
+        Builder b;
+        b.Zeros(64).Start(20, 1, 1);
+        if (twoStarts)
+            b.Start(20, 1, 1);
+        b.Platen(1, 1).HeadMove().GraphicsStart(0, 1).Line(0).GraphicsEnd();
+        b.Record(0x54, Bytes(32, 0)).Record(0x53, Bytes(136, 0));
+        end = b.b.size();
+        b.End().Close();
+        return b.b;
+    };
+    const Bytes good = second(false);
+    const size_t start = 64;
+    ASSERT_EQ(good[start + 4], 0x40);
+    Bytes startLetter = good, endLetter = good, cut(good.begin(), good.begin() + long(end));
+    startLetter[start + 4] = 'A';
+    endLetter[end + 4] = 'A';
+    ASSERT_EQ(good[end + 4], 0x24);
+    Builder endOnly;
+    endOnly.End().Close();
+    const struct {
+        const char *name;
+        Bytes bytes;
+    } inputs[] = {
+        {"empty", {}},
+        {"zeros", Bytes(10240, 0)},
+        {"a job end only", endOnly.b},
+        {"a cut job", cut},
+        {"a wrong letter at the job start", startLetter},
+        {"a wrong letter at the job end", endLetter},
+        {"two job starts", second(true)},
+    };
+    const std::string a = TempPath("first.xvq5"), b = TempPath("second.xvq5"), out = TempPath("stacked.xvq5");
+    ASSERT_TRUE(first.Save(a));
+    ASSERT_TRUE(WriteFile(b, good));
+    for (const bool wkd : {false, true}) {
+        auto stack = [&] {
+            return wkd ? ZTStackData_WKD(a.c_str(), b.c_str(), 0, 2, out.c_str())
+                       : ZTStackData(a.c_str(), b.c_str(), 0, out.c_str());
+        };
+        ASSERT_TRUE(WriteFile(b, good));
+        ASSERT_EQ(stack(), 0) << wkd;
+        EXPECT_EQ(ReadFile(out).size() % 10240, 0u);
+        for (const auto &in : inputs) {
+            std::remove(out.c_str());
+            ASSERT_TRUE(WriteFile(b, in.bytes));
+            EXPECT_LT(stack(), -2800) << in.name << (wkd ? " (white kind)" : "");
+            EXPECT_FALSE(Exists(out)) << in.name << (wkd ? " (white kind)" : "");
+        }
+    }
 }
 
 /* An output name as long as a file name may be is taken. */

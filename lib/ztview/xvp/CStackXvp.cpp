@@ -88,6 +88,9 @@ int64_t CStackXvp::ProcessHeader()
             break;
         }
     }
+    /* The second file gives the output its job start and job end: without
+     * exactly one job start there is no job to stack. */
+    bool started = false;
     for (;;) {
         const int64_t n = in2_.Read();
         if (n <= 0) {
@@ -97,6 +100,9 @@ int64_t CStackXvp::ProcessHeader()
         }
         last_ = n;
         if (in2_.IsJobStart()) {
+            if (started)
+                return Second(XVT_ERR_NO_JOB);
+            started = true;
             if (!KindIs(in2_, 12))
                 return -352;
             if (!ClassP(in2_))
@@ -123,6 +129,8 @@ int64_t CStackXvp::ProcessHeader()
         if (in2_.IsRecord(XVP_HEAD_MOVE))
             break;
     }
+    if (!started)
+        return Second(XVT_ERR_NO_JOB);
     return last_;
 }
 
@@ -200,8 +208,9 @@ int64_t CStackXvp::ProcessFooter(int pause)
     }
     for (;;) {
         const int64_t n = in2_.Read();
+        /* A job without its job end is cut: the output would be too. */
         if (n <= 0)
-            return n < 0 ? Second(n) : last_;
+            return Second(n < 0 ? n : XVT_ERR_NO_JOB_END);
         last_ = n;
         if (in2_.IsRecord(XVP_PREVIEW))
             continue;

@@ -49,9 +49,11 @@ inline uint32_t Length(const CXvpCmd &c)
 
 /* Codes of the tools beyond the command layer. */
 enum {
-    XVT_ERR_LEVEL = -410,    /* a level outside the tool's table */
-    XVT_ERR_TOO_MANY = -404, /* more graphics than the tool's lists hold */
-    XVT_ERR_WRITE = -499,    /* an output could not be written */
+    XVT_ERR_LEVEL = -410,      /* a level outside the tool's table */
+    XVT_ERR_TOO_MANY = -404,   /* more graphics than the tool's lists hold */
+    XVT_ERR_WRITE = -499,      /* an output could not be written */
+    XVT_ERR_NO_JOB_END = -249, /* the input ends before its job end */
+    XVT_ERR_NO_JOB = -349,     /* no single job start before the graphics */
 };
 
 } // namespace xvptool
