@@ -1,5 +1,6 @@
 #include "StatusItems.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -136,15 +137,35 @@ std::string LocalTime(int64_t seconds)
     return buf;
 }
 
+namespace {
+
+bool IsControl(char c)
+{
+    return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F;
+}
+
+} // namespace
+
 std::string Quoted(const std::string &text)
 {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"')
             out += '"';
-        out += c;
+        out += IsControl(c) ? ' ' : c;
     }
     return out + "\"";
+}
+
+std::string Field(const std::string &text)
+{
+    if (text.find_first_of(",\"\r\n") != std::string::npos)
+        return Quoted(text);
+    if (std::none_of(text.begin(), text.end(), IsControl))
+        return text;
+    std::string out = text;
+    std::replace_if(out.begin(), out.end(), IsControl, ' ');
+    return out;
 }
 
 std::string ItemText(const _TITEM_ &row, const uint8_t *p)

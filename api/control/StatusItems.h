@@ -51,8 +51,13 @@ std::string LocalTime(int64_t seconds);
 // Seconds between 1970-01-01 and the printer clock's 2000-01-01 (UTC).
 constexpr int64_t kClockEpoch = 946684800;
 
-// Text in CSV double quotes, a quote inside doubled.
+// Printer text in CSV double quotes, a quote inside doubled; control
+// characters (line breaks included) become spaces.
 std::string Quoted(const std::string &text);
+// Printer text as a bare CSV field: as it stands when it holds no separator,
+// quote, line break or other control character; control characters become
+// spaces, and a text that held a separator, quote or line break is quoted.
+std::string Field(const std::string &text);
 
 } // namespace ztctrl
 

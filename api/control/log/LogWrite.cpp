@@ -139,7 +139,7 @@ const MaintRow kMaint[] = {
     {0x12140000, "Head Replacement,White,Cancel", nullptr},
     {0x92010000, nullptr, Cleaning},
     {0x30100000, "Firmware Update (PC),-,-", nullptr},
-    {0x12620000, nullptr, [](const TEVENT &e) { return "Firmware Update (USB)," + e.text + ",-"; }},
+    {0x12620000, nullptr, [](const TEVENT &e) { return "Firmware Update (USB)," + Field(e.text) + ",-"; }},
     {0x13200000, "Auto Job Delete,OFF,-", nullptr},
     {0x13210000, "Auto Job Delete,ON,-", nullptr},
     {0x13300000, nullptr, [](const TEVENT &e) { return Format("Speaker Volume,%d,-", int32_t(e.param1)); }},
@@ -266,7 +266,7 @@ std::string PrintLine(const TPRINT &p, const TJOB &j)
     line += Format(",%02d:%02d:%02d,%d,%d,%d,%d,", d / 3600, d / 60 % 60, d % 60, int32_t(p.purgeK),
                    int32_t(p.purgeMCY), int32_t(p.purgeW1), int32_t(p.purgeW234));
     line += Fixed(colour) + "," + Fixed(white) + "," + Fixed(colour + white);
-    line += std::string(",") + PrintMethod(j) + "," + j.platen + "," + InkSelect(j.inkSelect) + "," +
+    line += std::string(",") + PrintMethod(j) + "," + Field(j.platen) + "," + InkSelect(j.inkSelect) + "," +
             OnOff(j.eco & 2);
     line += Format(",%d,%d,%d,%d,%d,%s,%s,%d,", j.resolution, j.highlight, j.mask, j.whiteEnhance,
                    j.whiteEnhanceNonBleed, OnOff(j.blackInk == 0), OnOff(j.multipass != 0), j.minWhite);

@@ -29,6 +29,25 @@ size_t Lines(const std::string &text)
     return size_t(std::count(text.begin(), text.end(), '\n'));
 }
 
+// Fields of each line of a CSV file, quoted fields as one.
+std::vector<size_t> FieldsPerLine(const std::string &text)
+{
+    std::vector<size_t> out;
+    size_t fields = 1;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            ++fields;
+        else if (c == '\n' && !quoted) {
+            out.push_back(fields);
+            fields = 1;
+        }
+    }
+    return out;
+}
+
 TEST(LogExport, GoldenFiles)
 {
     ScopedTimeZone utc("UTC0");
@@ -138,6 +157,33 @@ TEST(LogExport, HostileRecords)
     ztctrl::CLogData log(raw.c_str());
     EXPECT_TRUE(log.countEdge());
     EXPECT_EQ(log.Operations().size(), 1u);
+}
+
+// Printer texts that hold a separator, a quote, a line break or a control
+// character shift no column and reach no file raw: such a field is quoted
+// and its control characters are spaces.
+TEST(LogExport, PrinterTextsKeepTheColumns)
+{
+    ScopedTimeZone utc("UTC0");
+    Scratch dir;
+    LogBuilder l;
+    l.Add(kC0, 0x90110000, Payload(255).Be(0, 9).Be(4, 9).Text(52, "1,\"2\a\n").b);
+    l.Add(kC0 + 1, 0x90080000, Payload(255).Text(4, "a,\"b\"\r\nc\x1b").b);
+    l.Add(kC0 + 4, 0x91000000, Payload(8).Be(0, 9).Be(4, 9).b);
+    l.Add(kC0 + 5, 0x91010000, Payload(16).b);
+    l.Add(kC0 + 6, 0x12620000, Payload(255).Text(0, "v1,\"x\"\r\n\x1b").b);
+    const std::string raw = dir / "raw.log", p = dir / "p.csv", o = dir / "o.csv", m = dir / "m.csv";
+    WriteBytes(raw, l.log);
+    ASSERT_EQ(ZTPickLog(raw.c_str(), p.c_str(), o.c_str(), m.c_str(), 0, 0), 0);
+    const std::string prints = ReadFile(p), opers = ReadFile(o), maint = ReadFile(m);
+    EXPECT_EQ(FieldsPerLine(prints), std::vector<size_t>({35, 35})) << prints;
+    EXPECT_NE(prints.find(",\"a,\"\"b\"\"  c \","), std::string::npos) << prints;
+    EXPECT_NE(prints.find(",\"1,\"\"2  \","), std::string::npos) << prints;
+    EXPECT_NE(opers.find(",Print,\"a,\"\"b\"\"  c \"\n"), std::string::npos) << opers;
+    EXPECT_NE(maint.find(",Firmware Update (USB),\"v1,\"\"x\"\"   \",-\n"), std::string::npos) << maint;
+    for (const std::string *f : {&prints, &opers, &maint})
+        for (char c : *f)
+            EXPECT_TRUE(uint8_t(c) >= 0x20 || c == '\n') << int(c) << " in " << *f;
 }
 
 // A file that another user planted at a CSV file's name is never written
