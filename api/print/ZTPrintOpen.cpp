@@ -105,8 +105,7 @@ int32_t OpenDirect(PRINTJOB_PARAM *job, FILE *out, const _ZTQ510_OPTION &opt, bo
     if (opt.byTransLayer == 1) {
         // The trans file takes the place of the stream on the job's output.
         uint32_t err = 0;
-        _MAKE_TRANS_FILE_PARAM *w =
-            OpenXVMakeTransFileParamToOutput(XVSendData, sink, 0, job->iWidth, 1, opt.byPlatenSize, &err);
+        _MAKE_TRANS_FILE_PARAM *w = OpenXVMakeTransFileParam(p, job->iWidth, 1, opt.byPlatenSize, &err);
         if (w == reinterpret_cast<_MAKE_TRANS_FILE_PARAM *>(intptr_t(-1)) || w == nullptr)
             return int32_t(err) < 0 ? int32_t(err) : ZT_ERR_OPEN_SINK;
         job->pTransWriter = w;

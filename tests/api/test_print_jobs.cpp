@@ -332,6 +332,25 @@ TEST(PrintJobs, OutputFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(sticky.path()), fs::directory_iterator()), 1);
 }
 
+// A trans-layer job writes the trans file's header on the job's output.
+TEST(PrintJobs, TransLayerJob)
+{
+    const std::string path = TempPath("mask.trans");
+    _ZTQ510_OPTION o = SmallJob();
+    o.byTransLayer = 1;
+    std::snprintf(o.szFileName, sizeof o.szFileName, "%s", path.c_str());
+    PRINTJOB_PARAM *job = nullptr;
+    ASSERT_EQ(ZTOpenPrinter(&job, "ZT510", o), 0);
+    EXPECT_EQ(ZTClosePrinter(job), 0);
+    const std::vector<uint8_t> b = FileBytes(path);
+    ASSERT_GE(b.size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8), std::vector<uint8_t>({'#', '#', 0, 0, 0, 0, 0, 8}));
+    EXPECT_EQ(b[8] << 8 | b[9], kSmallWidth);
+    EXPECT_EQ(b[10], 1);
+    EXPECT_EQ(b[11], o.byPlatenSize);
+    fs::remove(path);
+}
+
 TEST(PrintJobs, ViewerPrintFile)
 {
     const std::string folder = ZT_SPOOL_FOLDER;

@@ -78,6 +78,11 @@ ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamToOutput(SENDDATA_PROC
 typedef struct _SENDCMD_PARAM _SENDCMD_PARAM;
 ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *writer, int32_t width,
                                                                    int32_t format, int32_t platen, uint32_t *err);
+/* The same on an opened pipeline: its first command writer is the output.
+ * An invalid pipeline gives -871. */
+typedef struct _IMG_PROCESS_PARAM _IMG_PROCESS_PARAM;
+ZT_EXPORT _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParam(const _IMG_PROCESS_PARAM *pipeline, int32_t width,
+                                                           int32_t format, int32_t platen, uint32_t *err);
 /* One band of rows of 3-byte pixels, each row padded to 4 bytes. */
 ZT_EXPORT int32_t XVMakeTransFile(_MAKE_TRANS_FILE_PARAM *w, const uint8_t *rgb, const BAND_INFO *band,
                                   unsigned long firstLine);

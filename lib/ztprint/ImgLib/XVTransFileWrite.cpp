@@ -1,8 +1,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "XVTransFile.h"
+#include "XVImgProcessInternal.h"
 #include "XVSendCmdInternal.h"
+#include "XVTransFile.h"
 
 struct _MAKE_TRANS_FILE_PARAM {
     SENDDATA_PROC send; /* null: nothing is written */
@@ -128,6 +129,18 @@ _MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParamOnWriter(const _SENDCMD_PARAM *w
     if (!writer)
         return OpenXVMakeTransFileParamToOutput(nullptr, nullptr, 0, width, format, platen, err);
     return OpenXVMakeTransFileParamToOutput(writer->send, writer->sendParam, writer->index, width, format, platen, err);
+}
+
+_MAKE_TRANS_FILE_PARAM *OpenXVMakeTransFileParam(const _IMG_PROCESS_PARAM *pipeline, int32_t width, int32_t format,
+                                                 int32_t platen, uint32_t *err)
+{
+    if (xvpage::IsNone(pipeline)) {
+        if (err)
+            *err = static_cast<uint32_t>(XV_ERR_MAKE_TRANS_OUTPUT);
+        return kInvalid;
+    }
+    return OpenXVMakeTransFileParamOnWriter(pipeline->writerCount > 0 ? pipeline->writers[0] : nullptr, width, format,
+                                            platen, err);
 }
 
 int32_t XVMakeTransFile(_MAKE_TRANS_FILE_PARAM *w, const uint8_t *rgb, const BAND_INFO *band, unsigned long firstLine)
