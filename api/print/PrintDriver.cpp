@@ -30,34 +30,43 @@ pid_t ztapi::GetProcessID(const char *name)
     return pid;
 }
 
-void PrintDriver(const char *printer, int32_t jobNumber, _ZTQ510_OPTION opt)
+ztapi::PrintTicket ztapi::StartPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt)
 {
     try {
         std::string name = printer ? printer : "";
-        ztapi::SubmitPrintOperation([name, jobNumber, opt] { PrintDriverSub(name.c_str(), jobNumber, opt); });
+        return SubmitPrintOperation([name, jobNumber, opt] { return RunPrintDriver(name.c_str(), jobNumber, opt); });
     } catch (...) {
-        // No worker could be started: the job is handed over on this thread.
-        PrintDriverSub(printer, jobNumber, opt);
+        return nullptr; // out of memory: the close reports the job as not handed over
     }
 }
 
-void PrintDriverSub(const char *printer, int32_t jobNumber, _ZTQ510_OPTION opt)
+bool ztapi::RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt)
 {
     if (!printer)
-        return;
+        return false;
     try {
         const auto queues = zt::platform::ListServerPrintQueues();
         const auto queue = zt::platform::FindPrintQueue(queues, printer);
         if (!queue)
-            return;
+            return false;
         ztplat::PrintSettings settings;
         settings.emplace_back("copies", std::to_string(opt.uiCopies));
-        for (auto &s : ztapi::SpoolPrintSettings(opt, jobNumber))
+        for (auto &s : SpoolPrintSettings(opt, jobNumber))
             settings.push_back(std::move(s));
-        ztplat::RunSettingsJob(queue->id, Text(opt.szJobName, sizeof opt.szJobName), settings);
+        return ztplat::RunSettingsJob(queue->id, Text(opt.szJobName, sizeof opt.szJobName), settings) > 0;
     } catch (...) {
-        // Nothing of the operation reaches the host.
+        return false;
     }
+}
+
+void PrintDriver(const char *printer, int32_t jobNumber, _ZTQ510_OPTION opt)
+{
+    ztapi::StartPrintDriver(printer, jobNumber, opt);
+}
+
+void PrintDriverSub(const char *printer, int32_t jobNumber, _ZTQ510_OPTION opt)
+{
+    ztapi::RunPrintDriver(printer, jobNumber, opt);
 }
 
 void FixJobName(_ZTQ510_OPTION *opt)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CallerFiles.h"
+#include "PrintOperations.h"
 #include "SendData.h"
 #include "XVImgProcess.h"
 #include "XVTransFile.h"
@@ -20,14 +21,15 @@ struct PRINTJOB_PARAM {
     _IMG_PROCESS_PARAM *pPipeline;
     _MAKE_TRANS_FILE_PARAM *pTransWriter;
     SENDDATA_PARAM *pSink;
-    uint8_t bInk;             // any ink set but colour only
-    int32_t iWidth;           // page width in pixels at 600 dpi
-    int32_t iHeight;          // page height in lines at 600 dpi
-    int32_t iNextLine;        // first page line the pipeline has not received
-    FILE *pOutput;            // the file the job writes, none on a caller's stream
-    uint8_t bViewerFile;      // the output is a print file for the file viewer
-    std::vector<uint8_t> rgb; // RGBA bands as RGB for the trans-file writer
-    ztfile::NewFile outputFile; // the option record's output, renamed into place at the close
+    uint8_t bInk;                  // any ink set but colour only
+    int32_t iWidth;                // page width in pixels at 600 dpi
+    int32_t iHeight;               // page height in lines at 600 dpi
+    int32_t iNextLine;             // first page line the pipeline has not received
+    FILE *pOutput;                 // the file the job writes, none on a caller's stream
+    uint8_t bViewerFile;           // the output is a print file for the file viewer
+    std::vector<uint8_t> rgb;      // RGBA bands as RGB for the trans-file writer
+    ztfile::NewFile outputFile;    // the option record's output, renamed into place at the close
+    ztapi::PrintTicket submission; // a spool job's print operation
 };
 
 namespace ztapi {
@@ -49,6 +51,11 @@ int32_t OpenDirect(PRINTJOB_PARAM *job, FILE *out, const _ZTQ510_OPTION &opt, bo
 // Closes what the job opened and frees it; the close's result. A job closed
 // without `keep` leaves nothing at its output file's name.
 int32_t CloseJob(PRINTJOB_PARAM *job, bool keep = true);
+
+// The print operation of a spool job, started in the background; and the
+// same on the calling thread, true once the print system took the job.
+PrintTicket StartPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt);
+bool RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt);
 
 // Process id of a running process of that name; -1 when there is none.
 pid_t GetProcessID(const char *name);

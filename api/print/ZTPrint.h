@@ -26,6 +26,7 @@ enum {
     ZT_ERR_OPEN_SINK = -1406,   /* the output sink cannot be made */
     ZT_ERR_OPEN_VIEWER = -1407, /* file-output queue without a running file viewer */
     ZT_ERR_CLOSE = -1502,       /* no job; direct job without pipeline */
+    ZT_ERR_SUBMIT = -1503,      /* the print system did not take the spool job in time */
     ZT_ERR_BAND_JOB = -1601,    /* no job */
     ZT_ERR_BAND_PIPELINE = -1602,
     ZT_ERR_BAND_SIZE = -1603,  /* width other than the page's; lines below 1 or above the page; no pixels */
@@ -49,7 +50,9 @@ ZT_EXPORT int32_t ZTProcessImage(PRINTJOB_PARAM *job, ZT_BAND_SIZE size, uint8_t
  * on a colour-only job). */
 ZT_EXPORT int32_t ZTProcessImage_RGBA(PRINTJOB_PARAM *job, ZT_BAND_SIZE size, uint8_t *rgba, int32_t firstLine,
                                       uint8_t mapWhite);
-/* Ends the page and the job; the handle is invalid afterwards. */
+/* Ends the page and the job; the handle is invalid afterwards. A spool
+ * job's close waits, up to 30 seconds, until the print system has taken the
+ * job. */
 ZT_EXPORT int32_t ZTClosePrinter(PRINTJOB_PARAM *job);
 
 /* Starts the print operation of a spool job in the background. */

@@ -52,6 +52,10 @@ int32_t CloseJob(PRINTJOB_PARAM *job, bool keep)
         if (std::fclose(job->pOutput) != 0)
             first(job->szSpoolPath[0] != '\0' ? int32_t(ZT_ERR_CLOSE) : int32_t(ZT_ERR_SINK_OUTPUT));
     }
+    // The host may end as soon as this returns: the job must be with the
+    // print system by then.
+    if (job->szSpoolPath[0] != '\0' && keep && WaitPrintOperation(job->submission, kPrintOperationWaitMs) != 1)
+        first(ZT_ERR_SUBMIT);
     delete job;
     return rc;
 }

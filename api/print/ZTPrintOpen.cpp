@@ -67,7 +67,7 @@ int32_t OpenSpool(PRINTJOB_PARAM *job, const char *printer, const _ZTQ510_OPTION
         job->szSpoolPath[0] = '\0';
         return ZT_ERR_OPEN_FILE;
     }
-    PrintDriver(printer, job->iJobTime, opt);
+    job->submission = StartPrintDriver(printer, job->iJobTime, opt);
     return 0;
 }
 

@@ -32,6 +32,8 @@ public:
     void SetUp() override { setenv("CUPS_SERVER", "127.0.0.1:9", 1); }
 };
 const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new NoPrintSystem);
+// What a spool job's close reports then.
+constexpr int32_t kNotHandedOver = ZT_ERR_SUBMIT;
 
 PRINTJOB_PARAM *const kAllOnes = reinterpret_cast<PRINTJOB_PARAM *>(intptr_t(-1));
 
@@ -106,7 +108,7 @@ TEST(PrintJobs, Codes)
         }
     }
     const std::string spoolPath = spool->szSpoolPath;
-    EXPECT_EQ(ZTClosePrinter(spool), 0);
+    EXPECT_EQ(ZTClosePrinter(spool), kNotHandedOver);
     EXPECT_EQ(FileBytes(spoolPath), std::vector<uint8_t>(32, 0)); // nothing was written
     EXPECT_EQ(ZTClosePrinter(direct), 0);
     // The same stream as a job that was given no band.
@@ -147,7 +149,7 @@ TEST(PrintJobs, BandsClippedToThePage)
             px[size_t(r) * size_t(w) * 3] = uint8_t(r % 251);
         EXPECT_EQ(ZTProcessImage(job, {w, c.lines}, px.data(), c.first), 0) << c.first;
         EXPECT_EQ(job->iHeight, 12600);
-        EXPECT_EQ(ZTClosePrinter(job), 0);
+        EXPECT_EQ(ZTClosePrinter(job), kNotHandedOver);
         const std::vector<uint8_t> file = FileBytes(path);
         fs::remove(path);
         if (!c.written) {
@@ -187,7 +189,7 @@ TEST(PrintJobs, RGBATreatment)
             std::memcpy(&px[i], c.in, 4);
         EXPECT_EQ(ZTProcessImage_RGBA(job, {kSmallWidth, 1}, px.data(), 0, c.mapWhite), 0);
         const std::string path = job->szSpoolPath;
-        EXPECT_EQ(ZTClosePrinter(job), 0);
+        EXPECT_EQ(ZTClosePrinter(job), kNotHandedOver);
         // In place in the caller's buffer, and so in the spool band file.
         EXPECT_EQ(std::vector<uint8_t>(px.end() - 4, px.end()), std::vector<uint8_t>(c.out, c.out + 4))
             << int(c.ink) << " " << int(c.in[0]) << "," << int(c.in[3]);
@@ -214,8 +216,8 @@ TEST(PrintJobs, SpoolFileOfAJob)
     EXPECT_EQ(a->szOutputPath[0], '\0');
     EXPECT_EQ(Mode(folder) & 01777, 01777u);
     const std::string pa = a->szSpoolPath, pb = b->szSpoolPath;
-    EXPECT_EQ(ZTClosePrinter(a), 0);
-    EXPECT_EQ(ZTClosePrinter(b), 0);
+    EXPECT_EQ(ZTClosePrinter(a), kNotHandedOver);
+    EXPECT_EQ(ZTClosePrinter(b), kNotHandedOver);
     EXPECT_EQ(FileBytes(pa), std::vector<uint8_t>(32, 0));
     EXPECT_EQ(Mode(pa), 0444u);
     fs::remove(pa);
@@ -235,7 +237,7 @@ TEST(PrintJobs, SpoolFileOfAJob)
     struct stat st;
     ASSERT_EQ(lstat(pc.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(ZTClosePrinter(c), 0);
+    EXPECT_EQ(ZTClosePrinter(c), kNotHandedOver);
     EXPECT_EQ(FileBytes(target), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
     EXPECT_EQ(FileBytes(pc), std::vector<uint8_t>(32, 0));
     fs::remove(pc);
@@ -482,7 +484,7 @@ TEST(PrintJobs, SpoolJobPrintsAsDirectJob)
     ASSERT_TRUE(spool);
     const std::string path = spool->szSpoolPath;
     feedAll(spool);
-    ASSERT_EQ(ZTClosePrinter(spool), 0);
+    ASSERT_EQ(ZTClosePrinter(spool), kNotHandedOver);
     FILE *fromSpool = std::tmpfile();
     PRINTJOB_PARAM *filter = nullptr;
     ASSERT_EQ(ZTOpenPrinterFile(&filter, fromSpool, o), 0);

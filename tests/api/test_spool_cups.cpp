@@ -2,17 +2,21 @@
 // stand-in that records what CUPS gives it) must see the job's settings, the
 // spool band file's number, the gate setting, the copies and the title.
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "CupsHarness.h"
 #include "PrintKeys.h"
-#include "PrintOperations.h"
 #include "job_fixture.h"
 
 namespace fs = std::filesystem;
@@ -132,7 +136,6 @@ TEST_F(SpoolCups, FilterSeesTheJobSettings)
     std::vector<uint8_t> px = apitest::Band(apitest::kSmallWidth, 2, 3);
     EXPECT_EQ(ZTProcessImage(job, {apitest::kSmallWidth, 2}, px.data(), 0), 0);
     EXPECT_EQ(ZTClosePrinter(job), 0);
-    ASSERT_TRUE(ztapi::WaitPrintOperations(30000));
     ASSERT_TRUE(cups_->WaitJobsDone(30000)) << cups_->Error();
     fs::remove(spool);
 
@@ -160,23 +163,119 @@ TEST_F(SpoolCups, FilterSeesTheJobSettings)
     EXPECT_EQ(r.options.at("PageSize"), "7x8");
 }
 
-// An unknown queue: nothing reaches the print system, nothing is reported.
+int JobCount()
+{
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+
+// An unknown queue: nothing reaches the print system, and the close says so.
 TEST_F(SpoolCups, UnknownQueue)
 {
-    auto count = [] {
-        cups_job_t *jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-        cupsFreeJobs(n, jobs);
-        return n;
-    };
-    const int before = count();
+    const int before = JobCount();
     PRINTJOB_PARAM *job = nullptr;
     ASSERT_EQ(ZTOpenPrinter(&job, "No Such Queue", apitest::SmallJob()), 0);
     const std::string spool = job->szSpoolPath;
-    EXPECT_EQ(ZTClosePrinter(job), 0);
-    ASSERT_TRUE(ztapi::WaitPrintOperations(30000));
-    EXPECT_EQ(count(), before);
+    EXPECT_EQ(ZTClosePrinter(job), ZT_ERR_SUBMIT);
+    EXPECT_EQ(JobCount(), before);
     fs::remove(spool);
+}
+
+// Runs the host program that ends right after its spool job; its exit status
+// (-1 unless it ended by itself) and what it wrote to each stream.
+struct HostRun {
+    pid_t pid = -1;
+    std::string out, err;
+    int status = -1;
+};
+
+bool StartHost(HostRun &run, const std::string &queue, const char *mode, const std::string &files)
+{
+    run.out = files + ".out";
+    run.err = files + ".err";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char *argv[] = {const_cast<char *>(SPOOL_EXIT_CLIENT), const_cast<char *>(queue.c_str()), const_cast<char *>(mode),
+                    nullptr};
+    const bool ok = posix_spawn(&run.pid, SPOOL_EXIT_CLIENT, &fa, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    return ok;
+}
+
+void FinishHost(HostRun &run)
+{
+    int status = 0;
+    if (run.pid > 0 && waitpid(run.pid, &status, 0) == run.pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+}
+
+std::string Text(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Hosts that end as soon as ZTClosePrinter returns lose no job: ten at once,
+// every job reaches the print system.
+TEST_F(SpoolCups, HostsThatEndRightAfterTheClose)
+{
+    const int before = JobCount();
+    HostRun runs[10];
+    for (size_t i = 0; i < std::size(runs); ++i)
+        ASSERT_TRUE(StartHost(runs[i], "ZT510 Spool", "close", cups_->Dir() + "/host" + std::to_string(i)));
+    for (HostRun &r : runs)
+        FinishHost(r);
+    for (const HostRun &r : runs) {
+        EXPECT_EQ(r.status, 0) << Text(r.err);
+        EXPECT_EQ(Text(r.err), "");
+    }
+    EXPECT_EQ(JobCount(), before + 10);
+    EXPECT_TRUE(cups_->WaitJobsDone(60000)) << cups_->Error();
+    for (const HostRun &r : runs) {
+        std::string spool = Text(r.out);
+        if (!spool.empty() && spool.back() == '\n')
+            spool.pop_back();
+        if (!spool.empty())
+            fs::remove(spool);
+    }
+}
+
+// Hosts that open and close spool jobs and end, or end with the job still
+// open while its print operation runs, end cleanly under the sanitizers; a
+// job the print system did not take is reported by the close.
+TEST_F(SpoolCups, HostsEndCleanly)
+{
+    const struct {
+        const char *queue;
+        const char *mode;
+        int status;
+    } cases[] = {
+        {"ZT510 Spool", "close", 0},
+        {"ZT510 Spool", "open", 0},
+        {"No Such Queue", "close", 1},
+        {"No Such Queue", "open", 0},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &c : cases) {
+            HostRun r;
+            ASSERT_TRUE(StartHost(r, c.queue, c.mode, cups_->Dir() + "/clean"));
+            FinishHost(r);
+            EXPECT_EQ(r.status, c.status) << c.queue << " " << c.mode << ": " << Text(r.err);
+            EXPECT_EQ(Text(r.err), "") << c.queue << " " << c.mode;
+            std::string spool = Text(r.out);
+            if (!spool.empty() && spool.back() == '\n')
+                spool.pop_back();
+            if (!spool.empty())
+                fs::remove(spool);
+        }
+    }
+    EXPECT_TRUE(cups_->WaitJobsDone(60000)) << cups_->Error();
 }
 
 } // namespace
