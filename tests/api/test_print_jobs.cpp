@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -356,14 +357,22 @@ TEST(PrintJobs, TransLayerJob)
 TEST(PrintJobs, ViewerPrintFile)
 {
     const std::string folder = ZT_SPOOL_FOLDER;
-    // Other tests may run a stand-in viewer for a while; wait it out.
-    for (int i = 0; i < 200 && ztapi::GetProcessID("ZTQ510FileViewer") != -1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto before = PrintFiles(folder);
-    PRINTJOB_PARAM *job = kAllOnes;
-    EXPECT_EQ(ZTOpenPrinter(&job, "ZT510_FileOutput", SmallJob()), -1407);
-    EXPECT_EQ(job, kAllOnes);
-    EXPECT_EQ(PrintFiles(folder), before);
+    // No viewer, seen where the stand-ins of other tests are not: no print
+    // file named by this moment (the filter's files beside are named by job).
+    const int noViewer = ztqtest::InOwnProcessList([&] {
+        const auto before = PrintFiles(folder);
+        const long long now = static_cast<long long>(time(nullptr));
+        PRINTJOB_PARAM *job = kAllOnes;
+        if (ZTOpenPrinter(&job, "ZT510_FileOutput", SmallJob()) != -1407)
+            return 1;
+        if (job != kAllOnes)
+            return 2;
+        for (const std::string &name : PrintFiles(folder))
+            if (!before.count(name) && std::atoll(name.c_str()) >= now)
+                return 3;
+        return 0;
+    });
+    EXPECT_EQ(noViewer, 0);
 
     ztqtest::ViewerStandIn viewer("ZTQ510FileViewer");
     PRINTJOB_PARAM *a = nullptr, *b = nullptr;

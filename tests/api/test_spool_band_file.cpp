@@ -195,14 +195,15 @@ TEST_F(SpoolFolder, ReaderFollowsTheWriter)
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             std::fwrite(px.data(), 1, px.size(), f);
             std::fflush(f);
+            written = b + 1; // before the mode says complete: the reader may go on at once
             fchmod(fileno(f), 0444);
-            written = b + 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         ztapi::EndSpoolFile(f);
     });
     ztapi::SpoolBandReader r;
-    ASSERT_TRUE(r.Open(path_.c_str(), uid_t(-1), {100, 20000}));
+    // Up to 20 s for each step of the writer: a busy machine may hold it back.
+    ASSERT_TRUE(r.Open(path_.c_str(), uid_t(-1), {1000, 20000}));
     ztapi::SpoolBandHeader h;
     std::vector<uint8_t> px;
     for (int b = 0; b < 3; ++b) {

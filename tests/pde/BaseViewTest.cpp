@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "process_list.h"
+#include "viewer_standin.h"
 
 using pde::PDEBaseView;
 
@@ -147,12 +148,7 @@ pid_t StartNamed(const std::string &name)
         execl(exe.c_str(), "sleep", "30", static_cast<char *>(nullptr));
         _exit(127);
     }
-    // Wait, bounded, until the process list shows it.
-    for (int i = 0; i < 200 && pid > 0; ++i) {
-        if (ztplat::FindProcessByName(name.c_str(), nullptr, nullptr))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ztqtest::WaitUntilListed(pid, name);
     return pid;
 }
 
@@ -169,10 +165,17 @@ TEST(BaseView, FileOutputNeedsTheViewer)
     pdetest::Dialog d({});
     d.host.setPaperName("14x16.5");
     d.host.setPrinterID("ZTQ510_FileOutput");
-    EXPECT_FALSE(PDEBaseView::checkProcess({"ZTQ510FileViewer", "ZTQ510 File Viewer"}));
-    EXPECT_FALSE(d.panel(0).shouldPrint());
-    ASSERT_EQ(d.host.alerts().size(), 1u);
-    EXPECT_EQ(d.host.alerts()[0].second, d.bundle.localizedString("ErrorFileViewer"));
+    // No viewer, seen where the stand-ins of other tests are not.
+    const int noViewer = ztqtest::InOwnProcessList([&] {
+        if (PDEBaseView::checkProcess({"ZTQ510FileViewer", "ZTQ510 File Viewer"}))
+            return 1;
+        if (d.panel(0).shouldPrint())
+            return 2;
+        if (d.host.alerts().size() != 1u)
+            return 3;
+        return d.host.alerts()[0].second == d.bundle.localizedString("ErrorFileViewer") ? 0 : 4;
+    });
+    EXPECT_EQ(noViewer, 0);
 
     for (const char *name : {"ZTQ510FileViewer", "ZTQ510 File Viewer"}) {
         SCOPED_TRACE(name);
@@ -181,7 +184,7 @@ TEST(BaseView, FileOutputNeedsTheViewer)
         EXPECT_TRUE(d.panel(0).shouldPrint());
         Stop(pid);
     }
-    EXPECT_EQ(d.host.alerts().size(), 1u);
+    EXPECT_TRUE(d.host.alerts().empty());
 }
 
 TEST(BaseView, StoredPrintSettingWinsAndNoneIsShownEmpty)

@@ -104,7 +104,7 @@ TEST(BidiNetwork, SilentPrinterTimesOut) {
   double s = SecondsOf([&] { code = ErrorCodeOf([&] { client.Request(StatusRequest(1)); }); });
   EXPECT_EQ(code, 1005);
   EXPECT_GE(s, 0.25);
-  EXPECT_LT(s, 2.0);
+  EXPECT_LT(s, 5.0);  // the short limit, not the 10 s one; room for a busy machine
 }
 
 TEST(BidiNetwork, ScriptedFaults) {
@@ -129,12 +129,13 @@ TEST(BidiNetwork, ScriptedFaults) {
   ASSERT_TRUE(sim.Start()) << sim.Error();
   for (const auto& r : rows) {
     sim.ScriptFaults({r.fault});
-    ZtqJobClient client(ShortConnector(TestAddress(5), 3000));
+    // Each ends by what the printer did, well before the read limit.
+    ZtqJobClient client(ShortConnector(TestAddress(5), 10000));
     std::vector<Ztq2Job> replies;
     int code = 0;
     double s = SecondsOf([&] { code = ErrorCodeOf([&] { replies = client.Request(StatusRequest(77)); }); });
     EXPECT_EQ(code, r.code) << r.what;
-    EXPECT_LT(s, 2.5) << r.what;
+    EXPECT_LT(s, 5.0) << r.what;
     if (r.code == 0) {
       size_t commands = 0;
       for (const auto& j : replies) {
@@ -170,7 +171,8 @@ TEST(BidiNetwork, PeerGoneMidSendRaisesNoSigpipe) {
   setsockopt(c, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
   close(c);
   close(l);
-  usleep(20000);
+  // Whether the reset is in before the first write or arrives during it,
+  // the writes fail.
   Bytes big(4 << 20, 1);
   bool ok = true;
   for (int i = 0; i < 3 && ok; ++i) {

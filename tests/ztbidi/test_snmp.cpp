@@ -170,21 +170,32 @@ TEST(BidiSnmp, DeviceIdFromDebianSnmpd) {
   settings.snmpTimeoutMs = 200;
   mac::NetworkConnector c(TestAddress(22), "", settings);
   std::string id;
-  // snmpd needs a moment to bind; ask again for at most about 5 seconds.
-  for (int i = 0; i < 20 && id.empty(); ++i) {
+  // snmpd needs a moment to bind, longer on a busy machine; ask again for at
+  // most 60 seconds, or until it has ended.
+  int status = 0;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (id.empty() && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
     try {
       id = c.GetIEEE1284DeviceID();
     } catch (const Error&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  kill(pid, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+  if (!ended) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 250 && !ended; ++i) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
   }
   std::string cleanup = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(cleanup.c_str()), 0);

@@ -39,9 +39,16 @@ const ZT260 = 0x40000080;
 const ZT510_FILE = 0x80000400 | 0;
 
 test.before(async () => {
-  const port = await freePort();
-  execFileSync(harness, ['start', cups, String(port)]);
-  server = `127.0.0.1:${port}`;
+  // A port free a moment ago may be taken meanwhile: then another.
+  for (let attempt = 1; !server; ++attempt) {
+    const port = await freePort();
+    try {
+      execFileSync(harness, ['start', cups, String(port)]);
+      server = `127.0.0.1:${port}`;
+    } catch (e) {
+      if (attempt === 3) throw e;
+    }
+  }
   process.env.CUPS_SERVER = server;
   const out = path.join(cups, 'out');
   execFileSync(harness, ['add', cups, 'E510', 'Vantrel ZTQ510', `file://${out}/e510`, 'ZT510 Out']);

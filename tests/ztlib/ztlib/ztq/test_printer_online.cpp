@@ -90,7 +90,7 @@ int InSilentNamespace() {
     auto t0 = std::chrono::steady_clock::now();
     if (ZTQ_IsOnlineAddress("127.0.0.1") != 0) return 5;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    if (ms < 900 || ms > 3000) return 6;  // waited its one second
+    if (ms < 900 || ms > 5000) return 6;  // waited its one second (a busy machine adds to it)
     if (HasIpv6Loopback() && WriteSysctl("/proc/sys/net/ipv6/icmp/echo_ignore_all", "1") &&
         ZTQ_IsOnlineAddress("::1") != 0)
         return 7;

@@ -25,6 +25,9 @@ namespace {
 using ztqtest::Bytes;
 namespace fs = std::filesystem;
 
+// Jobs of a few bytes; a busy machine may still keep cupsd from them a while.
+constexpr int kJobsMs = 120000;
+
 Bytes ReadAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -85,7 +88,7 @@ TEST_F(SendFiles, PlainCopyNamesTheJob) {
     spec.leadingRecord = 50000;  // more than one chunk
     const Bytes in = ztqtest::BuildPrintFile(spec);
     EXPECT_EQ(ZTQ_SendFileWithName("ZT510 plain", In("plain.xvq5", in).c_str(), "Doc Title"), 0);
-    ASSERT_TRUE(cups_->WaitJobsDone()) << cups_->Error();
+    ASSERT_TRUE(cups_->WaitJobsDone(kJobsMs)) << cups_->Error();
     EXPECT_EQ(ReadAll(Out("plain")), in);
 
     cups_job_t *jobs = nullptr;
@@ -103,14 +106,14 @@ TEST_F(SendFiles, EmptyFileAndFailures) {
     // A folder opens but does not read: not an empty print file sent as success.
     EXPECT_EQ(ZTQ_SendFileWithName("ZT510 empty", cups_->Dir().c_str(), "dir"), -1);
     EXPECT_EQ(ZTQ_SendFileModified("ZT510 empty", cups_->Dir().c_str(), 0, 1), -1);
-    ASSERT_TRUE(cups_->WaitJobsDone()) << cups_->Error();
+    ASSERT_TRUE(cups_->WaitJobsDone(kJobsMs)) << cups_->Error();
 }
 
 TEST_F(SendFiles, ModifiedCopyInsertsAfterJobName) {
     uint64_t at = 0;
     const Bytes in = ztqtest::BuildPrintFile({}, &at);
     EXPECT_EQ(ZTQ_SendFileModified("ZT510 modified", In("My Job.v2.xvq5", in).c_str(), 0x101, 1), 0);
-    ASSERT_TRUE(cups_->WaitJobsDone()) << cups_->Error();
+    ASSERT_TRUE(cups_->WaitJobsDone(kJobsMs)) << cups_->Error();
     const Bytes got = ReadAll(Out("modified"));
     Bytes want = Expected(in, at, Block("My Job.v2.xvq5", 1));
     TakeMemoryFigures(want, got, at, "My Job.v2.xvq5");
@@ -130,7 +133,7 @@ TEST_F(SendFiles, ResourceOfTheBundle) {
     const Bytes data = ztqtest::BuildPrintFile({});
     WriteAll((res / "sample.xvq8").string(), data);
     EXPECT_EQ(ZTQ_SendResource("ZT510 resource", "sample"), 0);
-    ASSERT_TRUE(cups_->WaitJobsDone()) << cups_->Error();
+    ASSERT_TRUE(cups_->WaitJobsDone(kJobsMs)) << cups_->Error();
     EXPECT_EQ(ReadAll(Out("resource")), data);
     EXPECT_EQ(ZTQ_SendResource("ZT510 resource", "missing"), -1);
     EXPECT_EQ(ZTQ_SendResource("ZT510 resource", "../Resources/sample"), -1);
