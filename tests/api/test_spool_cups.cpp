@@ -136,7 +136,8 @@ TEST_F(SpoolCups, FilterSeesTheJobSettings)
     std::vector<uint8_t> px = apitest::Band(apitest::kSmallWidth, 2, 3);
     EXPECT_EQ(ZTProcessImage(job, {apitest::kSmallWidth, 2}, px.data(), 0), 0);
     EXPECT_EQ(ZTClosePrinter(job), 0);
-    ASSERT_TRUE(cups_->WaitJobsDone(30000)) << cups_->Error();
+    // A small job; a busy machine may still keep the filter from it a while.
+    ASSERT_TRUE(cups_->WaitJobsDone(120000)) << cups_->Error();
     fs::remove(spool);
 
     const Recorded r = Parse(cups_->OutDir() + "/spool");

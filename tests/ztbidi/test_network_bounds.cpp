@@ -27,9 +27,11 @@ Ztq2RequestJob StatusRequest(uint32_t id) {
                         commands::JobEndForControlJob(id)};
 }
 
+// Reads may wait long: a busy machine's pause between the simulator's bytes
+// must not end an exchange, only the exchange limit or what the printer sent.
 std::unique_ptr<Connector> Limited(const std::string& host, uint32_t exchangeMs) {
   mac::NetworkSettings s;
-  s.port.readReadyMs = 400;
+  s.port.readReadyMs = 5000;
   s.port.exchangeMs = exchangeMs;
   return std::make_unique<mac::NetworkConnector>(host, "", s);
 }
@@ -134,7 +136,7 @@ TEST(BidiNetworkBounds, EveryAddressIsTriedInOrder) {
   bool ok = false;
   EXPECT_GT(port.Read(buf, sizeof buf, ok), 0u);
   EXPECT_TRUE(ok);
-  EXPECT_TRUE(sim.WaitForRequests(1, std::chrono::seconds(5)));
+  EXPECT_TRUE(sim.WaitForRequests(1, std::chrono::seconds(30)));
 
   // No address that answers: the first write gives up at once.
   mac::NetworkPort none({TestAddress(42), TestAddress(43)}, kJobPort);

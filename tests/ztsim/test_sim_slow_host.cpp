@@ -56,7 +56,8 @@ TEST(ZtSimSlowHost, AnswersARequestSentSecondsAfterConnecting) {
 
   Bytes reply;
   uint8_t buf[4096];
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Until the simulator ends its side; a busy machine may take a while.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;

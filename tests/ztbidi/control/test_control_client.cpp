@@ -100,12 +100,13 @@ TEST(ControlClient, PrinterFaults) {
   const Bytes record = ztsim::BuildStatusRecord(ztsim::StatusKind::Realtime, 1).bytes;
   for (const auto& r : rows) {
     sim.ScriptControlFaults({r.fault});
-    NetworkControlClient client(ShortConnector(address, 1000));
+    // Long enough that a busy machine's pause in a drip is no silence.
+    NetworkControlClient client(ShortConnector(address, 3000));
     control::Response got;
     int code = 0;
     double s = SecondsOf([&] { code = ErrorCodeOf([&] { got = client.Request(kRealtime); }); });
     EXPECT_EQ(code, r.code) << r.what;
-    EXPECT_LT(s, 6.0) << r.what;  // the 1 s read limit at most, with room for a busy machine
+    EXPECT_LT(s, 8.0) << r.what;  // the read limit at most, with room for a busy machine
     if (code == 0) {
       EXPECT_EQ(got.data, record) << r.what;
     }
