@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the main job need on a fresh
 # Debian 12 machine. Safe to run again: it only installs what is missing.
+# The machine's own services are left as they are: the tests start their own
+# cupsd and snmpd on loopback addresses and ports of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,7 +13,7 @@ packages=(
   libplist-dev libsnmp-dev snmp snmpd libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-  iproute2 procps ghostscript python3 clang-format cups-filters
+  iproute2 procps ghostscript python3 clang-format cups-filters sudo
   libgtk-3-dev xvfb
 )
 
@@ -27,13 +29,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-
-# snmpd and cupsd are started by the tests themselves, on loopback only.
-for svc in snmpd cups cups-browsed; do
-  if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet "$svc" 2>/dev/null; then
-    systemctl stop "$svc" || true
-  fi
-done
 
 if [ -f package-lock.json ]; then
   npm ci --ignore-scripts --no-audit --no-fund

@@ -1,7 +1,13 @@
 # Adds every direct child folder of DIR that has a CMakeLists.txt, so each
-# component owns its own folder and build file.
+# component owns its own folder and build file. Folders in the global
+# ZT_SKIPPED_DIRS (relative to the project) are left out.
 function(zt_add_subdirs dir)
   if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    return()
+  endif()
+  get_property(skipped GLOBAL PROPERTY ZT_SKIPPED_DIRS)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(rel IN_LIST skipped)
     return()
   endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)

@@ -2,6 +2,8 @@
 
 #include <cups/raster.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FilterMessages.h"
 #include "PrintJob.h"
 #include "SpoolBandFile.h"
 #include "zt_config.h"
@@ -33,6 +36,24 @@ void StopIfCancelled()
         EndCancelled();
 }
 
+// The raster's reads: a read blocked on a pipe that gets no more data ends
+// at a cancel (whichever thread the signal reached), as the bands do.
+ssize_t ReadRaster(void *ctx, unsigned char *buffer, size_t length)
+{
+    const int fd = *static_cast<const int *>(ctx);
+    for (;;) {
+        StopIfCancelled();
+        pollfd p = {fd, POLLIN, 0};
+        const int ready = poll(&p, 1, 200);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        const ssize_t got = read(fd, buffer, length);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        return got;
+    }
+}
+
 } // namespace
 
 int ProcessFilter(PRINTJOB_PARAM *job, int argc, char **argv)
@@ -50,7 +71,7 @@ int ProcessFilter(PRINTJOB_PARAM *job, int argc, char **argv)
         if (fd != 0)
             close(fd);
     };
-    cups_raster_t *ras = cupsRasterOpen(fd, CUPS_RASTER_READ);
+    cups_raster_t *ras = cupsRasterOpenIO(ReadRaster, &fd, CUPS_RASTER_READ);
     if (!ras) {
         closeFile();
         return 1;
@@ -70,17 +91,21 @@ int ProcessFilter(PRINTJOB_PARAM *job, int argc, char **argv)
     }
     std::vector<uint8_t> band(size_t(kBandLines) * h.cupsBytesPerLine);
     int rc = 0;
+    bool whole = true;
     for (uint32_t y = 0; y < h.cupsHeight; y += kBandLines) {
         StopIfCancelled();
         const uint32_t lines = std::min<uint32_t>(kBandLines, h.cupsHeight - y);
         if (cupsRasterReadPixels(ras, band.data(), lines * h.cupsBytesPerLine) == 0) {
             rc = 0;
+            whole = false;
             break;
         }
         rc = ZTProcessImage(job, {int32_t(h.cupsWidth), int32_t(lines)}, band.data(), int32_t(y));
         if (rc < 0)
             break;
     }
+    if (whole && rc >= 0 && cupsRasterReadHeader2(ras, &h))
+        ReportMorePages();
     cupsRasterClose(ras);
     closeFile();
     return rc;
@@ -93,8 +118,11 @@ int ProcessApi(PRINTJOB_PARAM *job, int32_t number, uid_t owner)
     ztapi::SpoolBandReader reader;
     ztapi::SpoolWait wait;
     wait.stop = &cancelled;
-    if (!reader.Open(path, owner, wait))
+    if (!reader.Open(path, owner, wait)) {
+        StopIfCancelled();
+        ReportSpoolOpen(path, owner);
         return kSpoolOpenFailed;
+    }
     ztapi::SpoolBandHeader h;
     std::vector<uint8_t> px;
     int rc = 1;
@@ -112,9 +140,12 @@ int ProcessApi(PRINTJOB_PARAM *job, int32_t number, uid_t owner)
         if (rc < 0)
             return rc;
     }
-    reader.Close();
     // The pictures of a spool file are readable by all: they do not linger.
-    unlink(path);
+    // Only the file read goes: one put in its place under the same name stays.
+    struct stat done, named;
+    if (reader.Status(&done) && lstat(path, &named) == 0 && done.st_dev == named.st_dev && done.st_ino == named.st_ino)
+        unlink(path);
+    reader.Close();
     return rc;
 }
 

@@ -15,6 +15,7 @@
 
 #include "FilterMain.h"
 #include "FilterInputs.h"
+#include "FilterMessages.h"
 #include "FilterOptions.h"
 #include "PrintJob.h"
 #include "SpoolBandFile.h"
@@ -77,6 +78,7 @@ int Run(int argc, char **argv)
     if (!ztfilter::GetOption(ztapi::kGateKey))
         return 0;
 
+    // Without SA_RESTART: a wait in a system call returns at the signal.
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = CancelJob;
@@ -85,8 +87,10 @@ int Run(int argc, char **argv)
     int32_t jobNumber = 0;
     const bool raster = ztfilter::GetZTQOption(&opt, argc, argv, &jobNumber) == 1;
     const int check = ZTQ510_CheckOption(0, opt);
-    if (check < 0)
+    if (check < 0) {
+        ztfilter::ReportCheck(check);
         return check;
+    }
 
     FILE *out = stdout;
     char printFile[512] = "";
@@ -94,22 +98,35 @@ int Run(int argc, char **argv)
         out = OpenPrintFile(argv[1], printFile, sizeof printFile);
         if (!out) {
             std::fprintf(stderr, "DEBUG: fopen error = %s\n", printFile);
+            ztfilter::ReportPrintFile(printFile);
             return kPrintFileOpenFailed;
         }
     }
     PRINTJOB_PARAM *&job = openJob;
     int rc = ZTOpenPrinterFile(&job, out, opt);
-    if (rc < 0)
+    if (rc < 0) {
+        ztfilter::ReportOpen(rc);
         return rc;
+    }
     rc = raster ? ztfilter::ProcessFilter(job, argc, argv) : ztfilter::ProcessApi(job, jobNumber, OwnerOf(argv[2]));
-    if (rc < 0)
+    if (rc == ztfilter::kSpoolOpenFailed)
         return rc;
+    if (rc < 0) {
+        ztfilter::ReportBand(rc, !raster);
+        return rc;
+    }
+    // 1: no band reached the job, the page is empty.
+    const bool printed = rc == 0;
     if (ztfilter::cancelled)
         ztfilter::EndCancelled();
     rc = ZTClosePrinter(job);
     job = nullptr;
-    if (rc < 0)
+    if (rc < 0) {
+        ztfilter::ReportBand(rc, !raster);
         return rc;
+    }
+    if (printed)
+        ztfilter::ReportPage(opt.uiCopies);
     if (out != stdout) {
         // The viewer takes the print file once it is complete.
         fchmod(fileno(out), 0644);

@@ -265,6 +265,11 @@ SpoolRead SpoolBandReader::Next(SpoolBandHeader *h, std::vector<uint8_t> *pixels
     return SpoolRead::Band;
 }
 
+bool SpoolBandReader::Status(struct stat *st) const
+{
+    return fd_ >= 0 && fstat(fd_, st) == 0;
+}
+
 void SpoolBandReader::Close()
 {
     if (fd_ >= 0)

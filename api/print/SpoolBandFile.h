@@ -7,6 +7,7 @@
 #ifndef ZT_API_SPOOL_BAND_FILE_H
 #define ZT_API_SPOOL_BAND_FILE_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <csignal>
@@ -85,6 +86,8 @@ public:
     // anything is allocated.
     SpoolRead Next(SpoolBandHeader *h, std::vector<uint8_t> *pixels, int32_t maxWidth, int32_t maxLines);
     void Close();
+    // The open file's status: its device and inode tell which file was read.
+    bool Status(struct stat *st) const;
 
 private:
     // Until the file is readable by others and longer than `size`, or the

@@ -11,9 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FilterOptions.h"
@@ -77,31 +81,26 @@ inline bool WriteRaster(const std::string &path, int32_t width, uint32_t height,
     return ok;
 }
 
-struct FilterRun {
-    int status = -1; // exit status, or -1 when it did not exit
-    std::vector<uint8_t> out;
-    std::string err;
-};
-
-// Runs the filter with the arguments (argv[0] first), PPD in its
-// environment and standard input from `input` (or /dev/null).
-inline FilterRun RunFilter(const std::vector<std::string> &args, const std::string &ppd,
-                           const std::string &input = "/dev/null", const std::string &scratch = "/tmp")
+// The filter started as CUPS starts it: standard input from `inFd` (-1:
+// /dev/null), standard output into `outPath`, standard error into `errPath`.
+// Its process id, or -1.
+inline pid_t StartFilter(const std::vector<std::string> &args, const std::string &ppd, int inFd,
+                         const std::string &outPath, const std::string &errPath)
 {
-    FilterRun run;
-    const std::string outPath = scratch + "/filter.out." + std::to_string(getpid());
-    const std::string errPath = scratch + "/filter.err." + std::to_string(getpid());
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
+    if (inFd >= 0)
+        posix_spawn_file_actions_adddup2(&fa, inFd, 0);
+    else
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> env = {"PPD=" + ppd};
+    std::vector<std::string> env;
+    if (!ppd.empty())
+        env.push_back("PPD=" + ppd);
     for (char **e = environ; *e; ++e)
         if (std::strncmp(*e, "PPD=", 4) != 0)
             env.push_back(*e);
-    if (ppd.empty())
-        env.erase(env.begin());
     std::vector<char *> argv, envp;
     for (const auto &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -110,18 +109,88 @@ inline FilterRun RunFilter(const std::vector<std::string> &args, const std::stri
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, ZT_FILTER, &fa, nullptr, argv.data(), envp.data()) == 0) {
-        int ws = 0;
-        if (waitpid(pid, &ws, 0) == pid && WIFEXITED(ws))
-            run.status = WEXITSTATUS(ws);
-    }
+    if (posix_spawn(&pid, ZT_FILTER, &fa, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+struct FilterRun {
+    int status = -1; // exit status, or -1 when it did not exit
+    std::vector<uint8_t> out;
+    std::string err;
+};
+
+// Runs the filter with the arguments (argv[0] first), PPD in its
+// environment (none when empty) and standard input from `input`.
+inline FilterRun RunFilter(const std::vector<std::string> &args, const std::string &ppd,
+                           const std::string &input = "/dev/null", const std::string &scratch = "/tmp")
+{
+    FilterRun run;
+    const std::string outPath = scratch + "/filter.out." + std::to_string(getpid());
+    const std::string errPath = scratch + "/filter.err." + std::to_string(getpid());
+    const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = in < 0 ? -1 : StartFilter(args, ppd, in, outPath, errPath);
+    if (in >= 0)
+        close(in);
+    int ws = 0;
+    if (pid > 0 && waitpid(pid, &ws, 0) == pid && WIFEXITED(ws))
+        run.status = WEXITSTATUS(ws);
     run.out = ReadFile(outPath);
     const std::vector<uint8_t> e = ReadFile(errPath);
     run.err.assign(e.begin(), e.end());
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return run;
+}
+
+// Polls `done` every 10 ms until it holds or `limit` has passed.
+inline bool WaitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The exit status of the process once it ends within `limit`; else it is
+// killed and the result is -1 (also when a signal ended it).
+inline int WaitExit(pid_t pid, std::chrono::milliseconds limit)
+{
+    int ws = 0;
+    const bool ended = WaitUntil([&] { return waitpid(pid, &ws, WNOHANG) == pid; }, limit);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &ws, 0);
+        return -1;
+    }
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+// The system call the process's main thread is blocked in (its number), or
+// -1 while it runs or when it cannot be read.
+inline long BlockedIn(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return in >> number ? number : -1;
+}
+
+// Whether the process holds `path` open.
+inline bool HoldsOpen(pid_t pid, const std::string &path)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+    for (int fd = 0; fd < 64; ++fd) {
+        char target[512];
+        const ssize_t n = readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, size_t(n)) == path)
+            return true;
+    }
+    return false;
 }
 
 // The option record the filter makes of these arguments and the PPD.

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +19,10 @@
 #include "CupsHarness.h"
 #include "PrintKeys.h"
 #include "PrintOperations.h"
+#include "sim/Simulator.h"
 #include "SpoolBandFile.h"
 #include "ZtSample.h"
 #include "filter_fixture.h"
-#include "process_list.h"
 #include "zt_config.h"
 
 namespace fs = std::filesystem;
@@ -70,10 +71,13 @@ class FilterCups : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // How cupsd saw each filter end goes into its log.
+        setenv("ZT_CUPS_LOGLEVEL", "debug", 1);
         cups_ = new zttest::CupsHarness;
         ASSERT_TRUE(cups_->Start()) << cups_->Error();
         // As the installation leaves it: the filter in CUPS's filter folder,
         // the spool folder owned by the user that runs filters.
+        fs::remove(cups_->Dir() + "/bin/filter/ztq510filter");
         fs::copy_file(ZT_FILTER, cups_->Dir() + "/bin/filter/ztq510filter");
         chmod((cups_->Dir() + "/bin/filter/ztq510filter").c_str(), 0755);
         ASSERT_TRUE(ztapi::MakeSharedFolder(ZT_SPOOL_FOLDER, 01777));
@@ -222,8 +226,10 @@ TEST_F(FilterCups, SpoolJobOfAnotherUser)
     EXPECT_TRUE(WithoutRunFacts(out) == WithoutRunFacts(direct)) << out.size() << " / " << direct.size();
 }
 
-// A job cancelled mid-page (its filter ended by SIGTERM) leaves a cut
-// stream, and the job is completed.
+// A job cancelled while its filter is mid-page: the test keeps adding bands
+// to the spool job, so the page cannot end before the cancel. CUPS ends the
+// filter with SIGTERM; what the filter wrote reaches the device, cut, and the
+// filter ends without an error.
 TEST_F(FilterCups, CancelledMidPage)
 {
     _ZTQ510_OPTION opt;
@@ -232,34 +238,87 @@ TEST_F(FilterCups, CancelledMidPage)
     opt.byResolution = 0;
     PRINTJOB_PARAM *job = nullptr;
     ASSERT_EQ(ZTOpenPrinter(&job, "ZT510 Q", opt), 0);
-    std::vector<uint8_t> band(size_t(300) * kWidth * 3, 120);
-    ASSERT_EQ(ZTProcessImage(job, {kWidth, 300}, band.data(), 0), 0);
-    ASSERT_TRUE(ztapi::WaitPrintOperations(30000));
-    pid_t filter = -1;
-    for (int i = 0; i < 100 && !ztplat::FindProcessByName("ztq510filter", &filter, nullptr); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_GT(filter, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(filter, SIGTERM);
-    ASSERT_TRUE(cups_->WaitJobsDone(60000)) << cups_->Error();
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+        std::vector<uint8_t> band(size_t(10) * kWidth * 3, 120);
+        for (int32_t y = 0; y + 10 <= job->iHeight && !stop; y += 10) {
+            if (ZTProcessImage(job, {kWidth, 10}, band.data(), y) != 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const std::string out = cups_->OutDir() + "/zt510";
+    std::error_code ec;
+    const bool started =
+        WaitUntil([&] { return fs::exists(out, ec) && fs::file_size(out, ec) > 0; }, std::chrono::seconds(120));
+    int id = 0;
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "ZT510", 0, CUPS_WHICHJOBS_ACTIVE);
+    for (int i = 0; i < n; ++i)
+        id = std::max(id, jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    const bool cancelled = id > 0 && cupsCancelJob2(CUPS_HTTP_DEFAULT, "ZT510", id, 0) == IPP_STATUS_OK;
+    const bool done = cups_->WaitJobsDone(60000);
+    stop = true;
+    feeder.join();
     const std::string spool = job->szSpoolPath;
     ZTClosePrinter(job);
+    ASSERT_TRUE(ztapi::WaitPrintOperations(30000));
     fs::remove(spool);
-    cups_job_t *jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    ASSERT_GT(n, 0);
-    ipp_jstate_t state = IPP_JSTATE_PENDING;
-    int newest = 0;
-    for (int i = 0; i < n; ++i)
-        if (jobs[i].id > newest) {
-            newest = jobs[i].id;
-            state = jobs[i].state;
-        }
-    cupsFreeJobs(n, jobs);
-    EXPECT_EQ(state, IPP_JSTATE_COMPLETED);
-    const std::vector<uint8_t> out = Output();
-    EXPECT_GT(out.size(), 0u);
-    EXPECT_FALSE(ztstream::Read(out).hasEnd);
+    ASSERT_TRUE(started) << "the filter wrote nothing";
+    ASSERT_TRUE(cancelled) << cupsLastErrorString();
+    ASSERT_TRUE(done) << cups_->Error();
+    EXPECT_EQ(Wait(id), IPP_JSTATE_CANCELED);
+    const std::vector<uint8_t> stream = Output();
+    EXPECT_GT(stream.size(), 0u);
+    EXPECT_FALSE(ztstream::Read(stream).hasEnd);
+    // cupsd logs how each of the job's programs ended.
+    const std::string log = [&] {
+        const std::vector<uint8_t> v = ReadFile(cups_->Dir() + "/log/error_log");
+        return std::string(v.begin(), v.end());
+    }();
+    std::string ended;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("[Job " + std::to_string(id) + "] PID") != std::string::npos &&
+            line.find("ztq510filter)") != std::string::npos)
+            ended += line + "\n";
+    EXPECT_NE(ended.find("exited with no errors"), std::string::npos) << ended;
+}
+
+// A network queue as users add one: socket:// to the printer's raw print
+// port, here the simulator's on a loopback address of this test. CUPS's test
+// page, a PNG and a PDF each reach the printer as one well-formed job.
+TEST_F(FilterCups, SocketQueueToPrinter)
+{
+    const pid_t me = getpid();
+    ztsim::Config config;
+    config.address = "127." + std::to_string(20 + me % 200) + "." + std::to_string(1 + me / 200 % 250) + ".40";
+    config.serveJobs = config.serveControl = config.serveSnmp = false;
+    ztsim::Simulator printer(config);
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+    const std::string add = std::string(ZT_ADD_QUEUE) + " --ppd " + kPpd + " ";
+    ASSERT_EQ(RunShell(add + "ZT510Net socket://" + config.address + ":9100 >/dev/null 2>&1"), 0);
+
+    const std::string pdf = cups_->Dir() + "/net.pdf", png = cups_->Dir() + "/net.png";
+    {
+        std::ofstream(pdf) << Pdf();
+    }
+    std::vector<uint8_t> px(size_t(120) * 160 * 3, 90);
+    std::string error;
+    ASSERT_TRUE(ztsample::WritePng(png, px.data(), 120, 160, 3, &error)) << error;
+    const std::string quick = "PageSize=7x8 XvResolution=0606dpi XvInk=ColorOnly";
+    const std::string documents[] = {"/usr/share/cups/data/testprint", png, pdf};
+    size_t jobs = 0;
+    for (const std::string &doc : documents) {
+        SCOPED_TRACE(doc);
+        ASSERT_EQ(Print("ZT510Net", doc, fs::path(doc).filename().string(), quick), IPP_JSTATE_COMPLETED);
+        ASSERT_TRUE(printer.WaitForRawJobs(++jobs, std::chrono::seconds(60)));
+        const ztsim::RawJob job = printer.RawJobs().back();
+        EXPECT_TRUE(job.wellFormed) << job.problems;
+        EXPECT_GT(ztstream::Read(job.data).Count(0x56), 0u);
+    }
+    EXPECT_EQ(printer.RawJobs().size(), jobs);
 }
 
 TEST_F(FilterCups, FileOutputQueue)

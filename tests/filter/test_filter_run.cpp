@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "FilterMain.h"
+#include "FilterMessages.h"
 #include "SpoolBandFile.h"
 #include "filter_fixture.h"
 #include "zt_config.h"
@@ -75,8 +79,23 @@ TEST(FilterRun, ArgumentsAndPpd)
     const FilterRun none = RunFilter(Args("XvResolution=0606dpi", raster), kPpd);
     EXPECT_EQ(none.status, 0);
     EXPECT_TRUE(none.out.empty());
-    // The option check's code as the status.
-    EXPECT_EQ(RunFilter(Args(kGate + " XvInk=Bogus", raster), kPpd).status, 256 - 1106 % 256);
+    // The option check's code as the status, its rule in words for CUPS.
+    const struct {
+        const char *options;
+        int code;
+    } refused[] = {
+        {" XvInk=Bogus", -1106},
+        {" PageSize=24x24", -1105},
+        {" XvHighlight=12", -1108},
+        {" XvWEnhance=4.5", -1147},
+    };
+    for (const auto &r : refused) {
+        const FilterRun run = RunFilter(Args(kGate + r.options, raster), kPpd);
+        EXPECT_EQ(run.status, 256 + r.code % 256) << r.options;
+        const std::string line = std::string("ERROR: The job's settings cannot be printed: ") +
+                                 ztfilter::CheckRuleText(r.code) + " (" + std::to_string(r.code) + ")\n";
+        EXPECT_EQ(run.err, line) << r.options;
+    }
 }
 
 // Options as cupsd writes them: bare booleans, and attributes of its own.
@@ -116,18 +135,27 @@ TEST(FilterRun, OptionStrings)
 // same bytes as a direct job of the page.
 TEST(FilterRun, RasterPages)
 {
+    // What CUPS is told: the page and its copies, pages left out.
     const struct {
         uint32_t height;
         int pages;
         bool stdinput;
-    } cases[] = {{1300, 1, false}, {250, 1, true}, {250, 2, false}};
+        const char *copies;
+        const char *err;
+    } cases[] = {
+        {1300, 1, false, "1", "PAGE: 1 1\n"},
+        {250, 1, true, "3", "PAGE: 1 3\n"},
+        {250, 2, false, "1", "WARNING: Only the first page of the document is printed\nPAGE: 1 1\n"},
+        {250, 2, true, "2", "WARNING: Only the first page of the document is printed\nPAGE: 1 2\n"},
+    };
     for (const auto &c : cases) {
         const std::string raster = Scratch() + "/page.ras";
         ASSERT_TRUE(WriteRaster(raster, kWidth, c.height, c.pages));
         const std::string options = kGate + " XvResolution=0606dpi XvInk=ColorOnly";
-        const auto args = Args(options, c.stdinput ? "" : raster);
+        const auto args = Args(options, c.stdinput ? "" : raster, c.copies);
         const FilterRun run = RunFilter(args, kPpd, c.stdinput ? raster : "/dev/null");
         EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.err);
         const ztstream::Stream s = ztstream::Read(run.out);
         EXPECT_TRUE(s.ok()) << s.Problems();
         const std::vector<uint8_t> direct = DirectOnStdout(FilterRecord(kPpd, args), c.height);
@@ -140,10 +168,13 @@ TEST(FilterRun, RasterPages)
     EXPECT_EQ(missing.status, 0);
     EXPECT_NE(missing.err.find("ERROR: Unable to open raster file - "), std::string::npos) << missing.err;
     EXPECT_TRUE(ztstream::Read(missing.out).ok());
+    EXPECT_EQ(missing.err.find("PAGE:"), std::string::npos) << missing.err;
     // A raster of another width cannot be printed on the platen.
     const std::string narrow = Scratch() + "/narrow.ras";
     ASSERT_TRUE(WriteRaster(narrow, 600, 10));
-    EXPECT_EQ(RunFilter(Args(kGate, narrow), kPpd).status, 256 - 1603 % 256);
+    const FilterRun wrong = RunFilter(Args(kGate, narrow), kPpd);
+    EXPECT_EQ(wrong.status, 256 - 1603 % 256);
+    EXPECT_EQ(wrong.err, "ERROR: The raster page holds a band the platen's page cannot take (-1603)\n");
 }
 
 void WriteSpoolFile(const std::string &path, const std::vector<ztapi::SpoolBandHeader> &bands, bool end = true)
@@ -191,11 +222,15 @@ TEST(FilterRun, SpoolBandFiles)
         const char *user;
         int status;
         bool kept;
+        const char *err; // what CUPS is told, the file's path in place of %s
     } cases[] = {
-        {"wider than the page", {{kWidth + 1, 2, 3, 0}}, "root", 256 - 1603 % 256, true},
-        {"bytes per pixel", {{kWidth, 2, 2, 0}}, "root", 256 - 1603 % 256, true},
-        {"another user's file", {{kWidth, 2, 3, 0}}, "nobody", 256 - 998 % 256, true},
-        {"user unknown here", {{kWidth, 2, 3, 0}}, "zt-no-such-user", 0, false},
+        {"wider than the page", {{kWidth + 1, 2, 3, 0}}, "root", 256 - 1603 % 256, true,
+         "ERROR: The spool file holds a band the platen's page cannot take (-1603)\n"},
+        {"bytes per pixel", {{kWidth, 2, 2, 0}}, "root", 256 - 1603 % 256, true,
+         "ERROR: The spool file holds a band the platen's page cannot take (-1603)\n"},
+        {"another user's file", {{kWidth, 2, 3, 0}}, "nobody", 256 - 998 % 256, true,
+         "ERROR: The spool file %s cannot be used: it belongs to another user than the job's (-998)\n"},
+        {"user unknown here", {{kWidth, 2, 3, 0}}, "zt-no-such-user", 0, false, "PAGE: 1 1\n"},
     };
     int k = 2;
     for (const auto &c : cases) {
@@ -206,13 +241,19 @@ TEST(FilterRun, SpoolBandFiles)
         run = RunFilter(args, kPpd);
         EXPECT_EQ(run.status, c.status) << c.what << run.err;
         EXPECT_EQ(fs::exists(SpoolPath(number)), c.kept) << c.what;
+        std::string err = c.err;
+        if (err.find("%s") != std::string::npos)
+            err.replace(err.find("%s"), 2, SpoolPath(number));
+        EXPECT_EQ(run.err, err) << c.what;
         fs::remove(SpoolPath(number));
     }
     // Never through a link.
     const int32_t linked = SpoolNumber(k++);
     WriteSpoolFile(SpoolPath(linked + 1), {});
     ASSERT_EQ(symlink(SpoolPath(linked + 1).c_str(), SpoolPath(linked).c_str()), 0);
-    EXPECT_EQ(RunFilter(Args(spooled + std::to_string(linked)), kPpd).status, 256 - 998 % 256);
+    run = RunFilter(Args(spooled + std::to_string(linked)), kPpd);
+    EXPECT_EQ(run.status, 256 - 998 % 256);
+    EXPECT_NE(run.err.find("cannot be used: it is a link (-998)"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(SpoolPath(linked + 1)));
     fs::remove(SpoolPath(linked));
     fs::remove(SpoolPath(linked + 1));
@@ -275,55 +316,165 @@ TEST(FilterRun, FileOutputQueue)
     fs::remove(file);
 }
 
-// SIGTERM mid-page: what was written goes out, the stream stays cut, the
-// status is 0.
-TEST(FilterRun, CancelledMidPage)
+// Appends bands of ten lines to an open spool file every 50 ms until told
+// to stop or the page is full, so that a filter reading it stays mid-page.
+class SpoolFeeder {
+public:
+    explicit SpoolFeeder(FILE *f) : thread_([this, f] {
+        std::vector<uint8_t> band(size_t(10) * kWidth * 3, 90);
+        for (int32_t y = 0; y + 10 <= 9924 && !stop_; y += 10) {
+            ztapi::AppendSpoolBand(f, {kWidth, 10, 3, y}, band.data());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    })
+    {
+    }
+    ~SpoolFeeder()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+FILE *NewSpoolFile(int32_t number)
 {
-    const int32_t number = SpoolNumber(8);
     char p[512];
     int32_t n = 0;
     ztapi::MakeSharedFolder(ZT_SPOOL_FOLDER, 01777);
-    FILE *f = ztapi::CreateNumberedFile(ZT_SPOOL_FOLDER, ".tmp", number, 0222, p, sizeof p, &n);
-    ASSERT_TRUE(f);
-    std::vector<uint8_t> band(size_t(100) * kWidth * 3, 90);
-    ASSERT_TRUE(ztapi::AppendSpoolBand(f, {kWidth, 100, 3, 0}, band.data()));
+    fs::remove(SpoolPath(number));
+    return ztapi::CreateNumberedFile(ZT_SPOOL_FOLDER, ".tmp", number, 0222, p, sizeof p, &n);
+}
 
-    const std::string outPath = Scratch() + "/cancel.out";
-    const auto args = Args(kGate + " XvResolution=0606api XvInk=ColorOnly XvJobID=" + std::to_string(number));
-    pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        setenv("PPD", kPpd.c_str(), 1);
-        std::vector<char *> argv;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(ZT_FILTER, argv.data());
-        _exit(127);
+// SIGTERM where the filter waits for its input, at a moment the test knows
+// it waits there (the page cannot end before): what was written goes out,
+// the stream stays cut, the status is 0, and the filter does not sit out
+// the wait. A raster on a pipe that gets no more data ends it at once.
+TEST(FilterRun, Cancelled)
+{
+    signal(SIGPIPE, SIG_IGN);
+    enum Input { SpoolNotYetThere, SpoolMidPage, RasterPipe };
+    const struct {
+        const char *what;
+        Input input;
+    } cases[] = {
+        {"waiting for the spool file", SpoolNotYetThere},
+        {"reading a spool file still written", SpoolMidPage},
+        {"blocked reading the raster on standard input", RasterPipe},
+    };
+    int k = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t number = SpoolNumber(k++);
+        fs::remove(SpoolPath(number));
+        const std::string outPath = Scratch() + "/cancel.out", errPath = Scratch() + "/cancel.err";
+        const std::string spooled = kGate + " XvResolution=0606api XvInk=ColorOnly XvJobID=" + std::to_string(number);
+        FILE *spool = nullptr;
+        std::unique_ptr<SpoolFeeder> feeder;
+        int pipeFds[2] = {-1, -1};
+        std::thread rasterWriter;
+        std::atomic<bool> written{false};
+        pid_t pid = -1;
+        std::function<bool()> waiting;
+        if (c.input == RasterPipe) {
+            ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+            pid = StartFilter(Args(kGate + " XvResolution=0606dpi XvInk=ColorOnly"), kPpd, pipeFds[0], outPath,
+                              errPath);
+            // The header and a few lines, the pipe held open: the first band
+            // can never be complete.
+            rasterWriter = std::thread([w = pipeFds[1], &written] {
+                cups_raster_t *r = cupsRasterOpen(w, CUPS_RASTER_WRITE);
+                cups_page_header2_t h;
+                std::memset(&h, 0, sizeof h);
+                h.HWResolution[0] = h.HWResolution[1] = 600;
+                h.cupsWidth = kWidth;
+                h.cupsHeight = 9924;
+                h.cupsBitsPerColor = 8;
+                h.cupsBitsPerPixel = 24;
+                h.cupsBytesPerLine = kWidth * 3;
+                h.cupsColorSpace = CUPS_CSPACE_RGB;
+                cupsRasterWriteHeader2(r, &h);
+                std::vector<uint8_t> row(size_t(kWidth) * 3, 70);
+                for (int y = 0; y < 5; ++y)
+                    cupsRasterWritePixels(r, row.data(), unsigned(row.size()));
+                cupsRasterClose(r);
+                written = true;
+            });
+            waiting = [&] {
+                const long call = BlockedIn(pid);
+                return written && (call == SYS_poll || call == SYS_ppoll);
+            };
+        } else {
+            if (c.input == SpoolMidPage) {
+                spool = NewSpoolFile(number);
+                ASSERT_TRUE(spool);
+                feeder = std::make_unique<SpoolFeeder>(spool);
+            }
+            pid = StartFilter(Args(spooled), kPpd, -1, outPath, errPath);
+            waiting = c.input == SpoolMidPage ? std::function<bool()>([&] { return HoldsOpen(pid, SpoolPath(number)); })
+                                               : std::function<bool()>([&] {
+                                                     const long call = BlockedIn(pid);
+                                                     return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+                                                 });
+        }
+        ASSERT_GT(pid, 0);
+        const bool waited = WaitUntil(waiting, std::chrono::seconds(60));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+        const int status = WaitExit(pid, std::chrono::seconds(30));
+        const auto took = std::chrono::steady_clock::now() - sent;
+        feeder.reset();
+        if (rasterWriter.joinable()) {
+            rasterWriter.join();
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+        }
+        EXPECT_TRUE(waited);
+        const std::vector<uint8_t> err = ReadFile(errPath);
+        EXPECT_EQ(status, 0) << std::string(err.begin(), err.end());
+        EXPECT_LT(took, std::chrono::seconds(2));
+        const std::vector<uint8_t> out = ReadFile(outPath);
+        EXPECT_GT(out.size(), 0u);
+        EXPECT_FALSE(ztstream::Read(out).hasEnd);
+        if (spool)
+            std::fclose(spool);
+        fs::remove(SpoolPath(number));
     }
-    // Once the job has begun, the filter waits for the next band.
-    std::error_code ec;
-    // (file_size gives -1 while the file is not there yet)
-    for (int i = 0; i < 200; ++i) {
-        const auto size = fs::file_size(outPath, ec);
-        if (!ec && size > 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// A spool file put in place of the one the job reads, under the same name,
+// is not the job's to delete.
+TEST(FilterRun, SpoolFileReplacedWhileRead)
+{
+    const int32_t number = SpoolNumber(30);
+    FILE *first = NewSpoolFile(number);
+    ASSERT_TRUE(first);
+    std::vector<uint8_t> band(size_t(10) * kWidth * 3, 90);
+    ASSERT_TRUE(ztapi::AppendSpoolBand(first, {kWidth, 10, 3, 0}, band.data()));
+    const std::string outPath = Scratch() + "/replaced.out", errPath = Scratch() + "/replaced.err";
+    const pid_t pid = StartFilter(
+        Args(kGate + " XvResolution=0606api XvInk=ColorOnly XvJobID=" + std::to_string(number)), kPpd, -1, outPath,
+        errPath);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return HoldsOpen(pid, SpoolPath(number)); }, std::chrono::seconds(60)));
+    // The other file, complete, renamed over the name.
+    const std::string other = std::string(ZT_SPOOL_FOLDER) + std::to_string(number) + ".next";
+    {
+        std::ofstream(other, std::ios::binary) << std::string(ztapi::kSpoolEndSize, '\0');
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto sent = std::chrono::steady_clock::now();
-    kill(pid, SIGTERM);
-    int ws = 0;
-    ASSERT_EQ(waitpid(pid, &ws, 0), pid);
-    EXPECT_TRUE(WIFEXITED(ws));
-    EXPECT_EQ(WEXITSTATUS(ws), 0);
-    // It does not sit out the wait for the next band.
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
-    const std::vector<uint8_t> out = ReadFile(outPath);
-    EXPECT_GT(out.size(), 0u);
-    EXPECT_FALSE(ztstream::Read(out).hasEnd);
-    std::fclose(f);
+    chmod(other.c_str(), 0444);
+    struct stat placed;
+    ASSERT_EQ(stat(other.c_str(), &placed), 0);
+    ASSERT_EQ(rename(other.c_str(), SpoolPath(number).c_str()), 0);
+    ASSERT_TRUE(ztapi::EndSpoolFile(first));
+    std::fclose(first);
+    EXPECT_EQ(WaitExit(pid, std::chrono::seconds(60)), 0);
+    struct stat left;
+    ASSERT_EQ(stat(SpoolPath(number).c_str(), &left), 0) << "the other file was deleted";
+    EXPECT_EQ(left.st_ino, placed.st_ino);
     fs::remove(SpoolPath(number));
 }
 

@@ -33,10 +33,15 @@ cmd_start() {
   chgrp lp "$dir"/spool 2>/dev/null || true
   # Jobs fork through cups-exec from ServerBin; the backends and filters of
   # the system stay reachable by name, our own ones can be added beside them.
+  # The driver's own programs, when installed on this machine, are left out:
+  # tests put the build's ones there.
   cp "$sysbin/daemon/cups-exec" "$dir/bin/daemon/"
   local f
   for f in "$sysbin"/backend/*; do ln -sf "$f" "$dir/bin/backend/"; done
-  for f in "$sysbin"/filter/*; do ln -sf "$f" "$dir/bin/filter/"; done
+  for f in "$sysbin"/filter/*; do
+    case ${f##*/} in ztq510*) continue ;; esac
+    ln -sf "$f" "$dir/bin/filter/"
+  done
   # The system's MIME rules stay as they are; raw documents reach a queue of
   # ours through the pass-through filter named in its PPD (a file: device
   # with no filter at all would get nothing written).

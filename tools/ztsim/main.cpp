@@ -1,13 +1,19 @@
 // ztsim: runs a simulated printer on a loopback address until stopped.
 //   ztsim [--address 127.0.0.N] [--model CODE] [--device-id TEXT] [--seconds N]
-//         [--state FILE] [--log FILE]
+//         [--state FILE] [--log FILE] [--save DIR]
 // --state seeds the printer from a JSON file (StateFile.cpp has its keys);
-// --log writes one JSON line per request command as it arrives.
+// --log writes one JSON line per request command as it arrives, and one per
+// print job of the raw print port once it has ended; --save keeps each print
+// job's bytes as DIR/job-N.prn.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "StateFile.h"
 #include "sim/Simulator.h"
@@ -22,6 +28,8 @@ int main(int argc, char** argv) {
   ztsim::ScriptedReplies replies;
   std::FILE* log = nullptr;
   size_t jobs = 0;
+  size_t printJobs = 0;
+  std::string saveDir;
   long seconds = 3600;
   for (int i = 1; i < argc; i += 2) {
     if (i + 1 == argc) {
@@ -44,6 +52,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--model")) config.state.modelCode = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--device-id")) config.state.deviceId = argv[i + 1];
     else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atol(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--save")) saveDir = argv[i + 1];
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;
@@ -62,6 +71,23 @@ int main(int argc, char** argv) {
     config.onControlRequest = [log](const ztsim::ControlRequest& request) {
       std::fputs(ztsim::ControlRequestLine(request).c_str(), log);
       std::fflush(log);
+    };
+  }
+  if (log || !saveDir.empty()) {
+    // Called under the simulator's lock once a print job's connection ended.
+    config.onRawJob = [log, saveDir, &printJobs](const ztsim::RawJob& job) {
+      const size_t n = printJobs++;
+      if (!saveDir.empty()) {
+        std::ofstream out(saveDir + "/job-" + std::to_string(n) + ".prn", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(job.data.data()), std::streamsize(job.data.size()));
+      }
+      if (log) {
+        const nlohmann::json line = {{"port", "raw"},           {"job", n},
+                                     {"bytes", job.data.size()}, {"records", job.records},
+                                     {"wellFormed", job.wellFormed}, {"problems", job.problems}};
+        std::fprintf(log, "%s\n", line.dump().c_str());
+        std::fflush(log);
+      }
     };
   }
   ztsim::Simulator sim(config);

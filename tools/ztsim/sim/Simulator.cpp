@@ -91,9 +91,17 @@ bool Simulator::Start() {
       return false;
     }
   }
+  if (config_.serveRaw) {
+    rawFd_ = Bind(config_.address, config_.rawPort, SOCK_STREAM, error_);
+    if (rawFd_ < 0) {
+      Stop();
+      return false;
+    }
+  }
   if (jobFd_ >= 0) jobThread_ = std::thread([this] { ServeJobs(); });
   if (snmpFd_ >= 0) snmpThread_ = std::thread([this] { ServeSnmp(); });
   if (controlFd_ >= 0) controlThread_ = std::thread([this] { ServeControl(); });
+  if (rawFd_ >= 0) rawThread_ = std::thread([this] { ServeRaw(); });
   return true;
 }
 
@@ -102,6 +110,9 @@ void Simulator::Stop() {
   if (jobThread_.joinable()) jobThread_.join();
   if (snmpThread_.joinable()) snmpThread_.join();
   if (controlThread_.joinable()) controlThread_.join();
+  if (rawThread_.joinable()) rawThread_.join();
+  if (rawFd_ >= 0) close(rawFd_);
+  rawFd_ = -1;
   if (controlFd_ >= 0) close(controlFd_);
   controlFd_ = -1;
   if (jobFd_ >= 0) close(jobFd_);

@@ -1,6 +1,7 @@
 // A simulated printer on one loopback address: the job protocol on TCP port
-// 48000, the network control protocol on TCP port 48001 and the SNMP
-// device-id query on UDP port 161, with scripted faults.
+// 48000, the network control protocol on TCP port 48001, the SNMP device-id
+// query on UDP port 161, with scripted faults, and print data on the raw
+// print port 9100 (what a socket:// queue sends).
 #pragma once
 
 #include <atomic>
@@ -48,12 +49,23 @@ struct Fault {
   Bytes raw;
 };
 
+// One print job as the raw print port received it: every byte of one
+// connection, and what reading it as a print stream found.
+struct RawJob {
+  Bytes data;
+  bool wellFormed = false;  // job start, records, job end and padding all as they should be
+  size_t records = 0;
+  std::string problems;
+};
+
 struct Config {
   std::string address = "127.0.0.1";
   uint16_t jobPort = 48000;
   uint16_t snmpPort = 161;
   uint16_t controlPort = 48001;
+  uint16_t rawPort = 9100;
   bool serveJobs = true;
+  bool serveRaw = true;
   bool serveControl = true;
   bool serveSnmp = true;
   // The model whose padding requests must carry, whatever the state reports
@@ -65,6 +77,8 @@ struct Config {
   // the simulator's lock, so calls never overlap).
   std::function<void(const ReceivedJob&)> onRequest;
   std::function<void(const ControlRequest&)> onControlRequest;
+  // Told of every print job once its connection has ended.
+  std::function<void(const RawJob&)> onRawJob;
 };
 
 class Simulator {
@@ -100,6 +114,10 @@ class Simulator {
   // Waits (bounded) until n requests have arrived.
   bool WaitForRequests(size_t n, std::chrono::milliseconds limit) const;
 
+  // The print jobs of the raw print port, in order; waits (bounded) for n.
+  std::vector<RawJob> RawJobs() const;
+  bool WaitForRawJobs(size_t n, std::chrono::milliseconds limit) const;
+
  private:
   void ServeJobs();
   void ServeSnmp();
@@ -107,6 +125,7 @@ class Simulator {
   Bytes Answer(const ReceivedJob& job, const Fault& fault);
   void ServeControl();
   void HandleControlConnection(int fd);
+  void ServeRaw();
 
   Config config_;
   std::string error_;
@@ -124,6 +143,9 @@ class Simulator {
   std::deque<Fault> controlFaults_;
   std::map<uint16_t, ControlReply> controlReplies_;
   std::vector<ControlRequest> controlRequests_;
+  int rawFd_ = -1;
+  std::thread rawThread_;
+  std::vector<RawJob> rawJobs_;
 };
 
 }  // namespace ztsim
