@@ -4,10 +4,11 @@
 # it names), the sticky spool folder owned by lp, the driver data files, the
 # libraries with headers and pkg-config files a program builds against, and
 # the image utilities. A data file already in the driver folder stays.
+cmake_policy(VERSION 3.25)
 set(stage ${STAGE})
 file(REMOVE_RECURSE ${stage})
-set(measured ${stage}${DRIVER_DIR}/ZTQ510R_WCMY.xvl)
-file(WRITE ${measured} "measured")
+set(measured_file ${stage}${DRIVER_DIR}/ZTQ510R_WCMY.xvl)
+file(WRITE ${measured_file} "measured")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
@@ -42,7 +43,7 @@ foreach(f ${made})
     message(FATAL_ERROR "driver data not installed: ${f}")
   endif()
 endforeach()
-file(READ ${measured} kept)
+file(READ ${measured_file} kept)
 if(NOT kept STREQUAL "measured")
   message(FATAL_ERROR "the install replaced a data file already in the driver folder")
 endif()
