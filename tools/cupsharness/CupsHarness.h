@@ -37,7 +37,7 @@ public:
                   const std::string &ppd = "");
 
     // Waits until the daemon has no pending or processing job.
-    bool WaitJobsDone(int timeoutMs = 10000);
+    bool WaitJobsDone(int timeoutMs = 60000);
 
     const std::string &Dir() const { return dir_; }
     // A folder for file: device outputs (root-owned outputs, mode 0600).

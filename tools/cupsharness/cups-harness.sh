@@ -90,17 +90,32 @@ CONF
   setsid cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
     </dev/null >>"$dir/log/cupsd.out" 2>&1 &
   echo $! >"$dir/cupsd.pid"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    if ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
+  local pid end=$((SECONDS + 60))
+  pid=$(cat "$dir/cupsd.pid")
+  while ((SECONDS < end)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
       cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
       die "cupsd exited at start"
     fi
-    if lpstat -h "127.0.0.1:$port" -r 2>/dev/null | grep -q 'is running'; then return 0; fi
+    if lpstat -h "127.0.0.1:$port" -r 2>/dev/null | grep -q 'is running'; then
+      # The port was free a moment ago: the answer may come from another
+      # daemon that took it since, while ours failed to bind.
+      if holds_listener "$pid" "$port"; then return 0; fi
+      cmd_stop "$dir"
+      die "another daemon answers on 127.0.0.1:$port"
+    fi
     sleep 0.1
   done
   cmd_stop "$dir"
   die "cupsd did not answer on 127.0.0.1:$port"
+}
+
+# Whether process PID holds the socket listening on 127.0.0.1:PORT.
+holds_listener() {
+  local pid=$1 port=$2 inode
+  inode=$(awk -v p="$(printf '0100007F:%04X' "$port")" \
+    '$2 == p && $4 == "0A" { print $10; exit }' /proc/net/tcp)
+  [[ -n $inode ]] && ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "socket:[$inode]"
 }
 
 # A minimal PPD whose NickName becomes the queue's make-and-model. Raw

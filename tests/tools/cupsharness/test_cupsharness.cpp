@@ -3,6 +3,9 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,6 +41,26 @@ TEST(CupsHarness, QueueTakesRawJobIntoFileDevice) {
     ASSERT_GT(job, 0) << cupsLastErrorString();
     ASSERT_TRUE(cups.WaitJobsDone()) << cups.Error();
     EXPECT_EQ(ReadAll(out), data);
+}
+
+// A second daemon started on a port another daemon holds fails to listen;
+// the start must not take the other daemon's answer for its own.
+TEST(CupsHarness, StartRefusesAPortAnotherDaemonHolds) {
+    zttest::CupsHarness cups;
+    ASSERT_TRUE(cups.Start()) << cups.Error();
+    char tmpl[] = "/tmp/ztcups-second.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string out;
+    EXPECT_NE(zttest::CupsHarness::RunScript({"start", tmpl, std::to_string(cups.Port())}, &out), 0);
+    zttest::CupsHarness::RunScript({"stop", tmpl});
+    std::filesystem::remove_all(tmpl);
+
+    // The first daemon still answers.
+    cups_job_t *jobs = nullptr;
+    int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(cupsLastError(), IPP_STATUS_OK) << cupsLastErrorString();
 }
 
 }  // namespace
