@@ -1,6 +1,7 @@
-# Builds the line maker's test program alone with ThreadSanitizer in its own
-# build folder and runs it. SRC: the source tree; BIN: the build folder;
-# ROOT: ZT_ROOT of the main build (its driver data); GEN: the generator.
+# Builds the line maker's and the page's thread tests alone with
+# ThreadSanitizer in their own build folder and runs them. SRC: the source
+# tree; BIN: the build folder; ROOT: ZT_ROOT of the main build (its driver
+# data); GEN: the generator.
 if(NOT EXISTS ${BIN}/CMakeCache.txt)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC} -B ${BIN} -G ${GEN} -DCMAKE_BUILD_TYPE=RelWithDebInfo
                           -DZT_TSAN=ON -DZT_BUILD_BENCH=OFF -DZT_ROOT=${ROOT}
@@ -11,20 +12,25 @@ if(NOT EXISTS ${BIN}/CMakeCache.txt)
 endif()
 # Two jobs: it runs beside the other tests.
 set(cores 2)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIN} --target test_make_nline -j ${cores}
+# The line maker's own test and the page test that prints every job on 1, 2,
+# 3 and 8 threads and compares the streams.
+set(programs tests/ztprint/ImgLib/Make/test_make_nline tests/ztprint/ImgLib/page/test_page_threads)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BIN} --target test_make_nline test_page_threads -j ${cores}
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "build failed:\n${out}")
 endif()
 set(ENV{TSAN_OPTIONS} "halt_on_error=1:second_deadlock_stack=1")
-set(program ${BIN}/tests/ztprint/ImgLib/Make/test_make_nline)
-execute_process(COMMAND ${program} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-# Some kernels randomise mappings beyond what ThreadSanitizer accepts; then
-# the program runs again without that randomisation.
-if(NOT rc EQUAL 0 AND err MATCHES "unexpected memory mapping")
-  execute_process(COMMAND setarch -R ${program} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-endif()
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
-endif()
-message(STATUS "${out}")
+foreach(name IN LISTS programs)
+  set(program ${BIN}/${name})
+  execute_process(COMMAND ${program} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  # Some kernels randomise mappings beyond what ThreadSanitizer accepts; then
+  # the program runs again without that randomisation.
+  if(NOT rc EQUAL 0 AND err MATCHES "unexpected memory mapping")
+    execute_process(COMMAND setarch -R ${program} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  endif()
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: exit ${rc}\n${out}\n${err}")
+  endif()
+  message(STATUS "${out}")
+endforeach()
