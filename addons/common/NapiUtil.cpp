@@ -204,6 +204,19 @@ bool get_int16(napi_env env, napi_value value, const char *what, int16_t &out)
     return true;
 }
 
+bool get_uint8(napi_env env, napi_value value, const char *what, uint8_t &out)
+{
+    uint32_t v = 0;
+    if (!get_uint32(env, value, what, v)) {
+        return false;
+    }
+    if (v > 255) {
+        return out_of_range(env, what, "a byte");
+    }
+    out = uint8_t(v);
+    return true;
+}
+
 bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out)
 {
     uint32_t v = 0;
@@ -224,18 +237,7 @@ bool get_string_array(napi_env env, napi_value value, const char *what, std::vec
 
 bool get_byte_array(napi_env env, napi_value value, const char *what, std::vector<uint8_t> &out)
 {
-    return get_array(env, value, what, out, napi_number_expected,
-                     [](napi_env e, napi_value v, const char *w, uint8_t &b) {
-                         uint32_t n = 0;
-                         if (!get_uint32(e, v, w, n)) {
-                             return false;
-                         }
-                         if (n > 255) {
-                             return out_of_range(e, w, "a byte");
-                         }
-                         b = uint8_t(n);
-                         return true;
-                     });
+    return get_array(env, value, what, out, napi_number_expected, get_uint8);
 }
 
 bool get_uint16_array(napi_env env, napi_value value, const char *what, std::vector<uint16_t> &out)

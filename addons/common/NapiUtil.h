@@ -36,6 +36,7 @@ bool get_int32(napi_env env, napi_value value, const char *what, int32_t &out);
 // a RangeError.
 bool get_int8(napi_env env, napi_value value, const char *what, int8_t &out);
 bool get_int16(napi_env env, napi_value value, const char *what, int16_t &out);
+bool get_uint8(napi_env env, napi_value value, const char *what, uint8_t &out);
 bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out);
 // The most elements an array argument holds: offsets into a 64 KiB block,
 // a firmware table's rows and address octets all fit with room to spare. A

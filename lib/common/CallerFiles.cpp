@@ -58,6 +58,18 @@ bool MayReplace(const std::string &target)
     return true;
 }
 
+// A stream over `fd`, which is closed when no stream can be made; null for a
+// negative `fd`.
+FILE *StreamOf(int fd, const char *mode)
+{
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, mode);
+    if (f == nullptr)
+        close(fd);
+    return f;
+}
+
 } // namespace
 
 int OpenRegular(const char *path)
@@ -71,13 +83,7 @@ int OpenRegular(const char *path)
 
 FILE *OpenRegularStream(const char *path)
 {
-    const int fd = OpenRegular(path);
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, "rb");
-    if (f == nullptr)
-        close(fd);
-    return f;
+    return StreamOf(OpenRegular(path), "rb");
 }
 
 FILE *OpenOwnAppend(const char *path, mode_t mode, bool exactMode)
@@ -104,12 +110,7 @@ FILE *OpenOwnAppend(const char *path, mode_t mode, bool exactMode)
         if (fd < 0 && errno != ENOENT)
             return nullptr;
     }
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, "ab");
-    if (f == nullptr)
-        close(fd);
-    return f;
+    return StreamOf(fd, "ab");
 }
 
 bool NewFile::Open(const char *target, mode_t mode, bool exactMode)

@@ -20,6 +20,8 @@
 #include <future>
 #include <string>
 
+#include "TempFolder.h"
+
 namespace specialfiles {
 
 // A FIFO that nobody opens at the other end.
@@ -48,27 +50,9 @@ template <class F> auto Bounded(const std::string &what, F call) -> decltype(cal
 
 // A world-writable sticky folder such as /tmp, of its own, removed with
 // everything in it.
-class StickyFolder {
+class StickyFolder : public zttest::TempFolder {
 public:
-    StickyFolder()
-    {
-        std::string t = (std::filesystem::temp_directory_path() / "ztsticky-XXXXXX").string();
-        if (::mkdtemp(&t[0]) != nullptr && ::chmod(t.c_str(), 01777) == 0)
-            path_ = t;
-    }
-    ~StickyFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    StickyFolder(const StickyFolder &) = delete;
-    StickyFolder &operator=(const StickyFolder &) = delete;
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    StickyFolder() : TempFolder("ztsticky", 01777) {}
 };
 
 constexpr uid_t kOtherUser = 65534; // nobody, who plants the file

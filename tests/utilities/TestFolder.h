@@ -12,26 +12,11 @@
 #include <sstream>
 #include <string>
 
-class TestFolder {
-public:
-    TestFolder()
-    {
-        std::string t = (std::filesystem::temp_directory_path() / "ztutil-XXXXXX").string();
-        path_ = mkdtemp(t.data()) ? t : std::string();
-    }
-    ~TestFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    TestFolder(const TestFolder &) = delete;
-    TestFolder &operator=(const TestFolder &) = delete;
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+#include "TempFolder.h"
 
-private:
-    std::string path_;
+class TestFolder : public zttest::TempFolder {
+public:
+    TestFolder() : TempFolder("ztutil") {}
 };
 
 struct RunResult {
