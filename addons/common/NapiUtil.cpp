@@ -1,5 +1,6 @@
 #include "NapiUtil.h"
 
+#include <limits>
 #include <vector>
 
 namespace zt_addon {
@@ -176,58 +177,43 @@ bool get_array(napi_env env, napi_value value, const char *what, std::vector<T> 
     return true;
 }
 
+// A number read as the wider type `W` by `get`, then kept only when it fits
+// in `T`; otherwise a RangeError naming `range`.
+template <typename T, typename W>
+bool get_narrow(napi_env env, napi_value value, const char *what, T &out,
+                bool (*get)(napi_env, napi_value, const char *, W &), const char *range)
+{
+    W v = 0;
+    if (!get(env, value, what, v)) {
+        return false;
+    }
+    if (v < W(std::numeric_limits<T>::min()) || v > W(std::numeric_limits<T>::max())) {
+        return out_of_range(env, what, range);
+    }
+    out = T(v);
+    return true;
+}
+
 } // namespace
 
 bool get_int8(napi_env env, napi_value value, const char *what, int8_t &out)
 {
-    int32_t v = 0;
-    if (!get_int32(env, value, what, v)) {
-        return false;
-    }
-    if (v < -128 || v > 127) {
-        return out_of_range(env, what, "a signed 8-bit number");
-    }
-    out = int8_t(v);
-    return true;
+    return get_narrow(env, value, what, out, get_int32, "a signed 8-bit number");
 }
 
 bool get_int16(napi_env env, napi_value value, const char *what, int16_t &out)
 {
-    int32_t v = 0;
-    if (!get_int32(env, value, what, v)) {
-        return false;
-    }
-    if (v < -32768 || v > 32767) {
-        return out_of_range(env, what, "a signed 16-bit number");
-    }
-    out = int16_t(v);
-    return true;
+    return get_narrow(env, value, what, out, get_int32, "a signed 16-bit number");
 }
 
 bool get_uint8(napi_env env, napi_value value, const char *what, uint8_t &out)
 {
-    uint32_t v = 0;
-    if (!get_uint32(env, value, what, v)) {
-        return false;
-    }
-    if (v > 255) {
-        return out_of_range(env, what, "a byte");
-    }
-    out = uint8_t(v);
-    return true;
+    return get_narrow(env, value, what, out, get_uint32, "a byte");
 }
 
 bool get_uint16(napi_env env, napi_value value, const char *what, uint16_t &out)
 {
-    uint32_t v = 0;
-    if (!get_uint32(env, value, what, v)) {
-        return false;
-    }
-    if (v > 65535) {
-        return out_of_range(env, what, "an unsigned 16-bit number");
-    }
-    out = uint16_t(v);
-    return true;
+    return get_narrow(env, value, what, out, get_uint32, "an unsigned 16-bit number");
 }
 
 bool get_string_array(napi_env env, napi_value value, const char *what, std::vector<std::string> &out)
