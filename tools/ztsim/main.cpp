@@ -2,16 +2,21 @@
 //   ztsim [--address 127.0.0.N] [--model CODE] [--device-id TEXT] [--seconds N]
 //         [--state FILE] [--log FILE] [--save DIR]
 // --state seeds the printer from a JSON file (StateFile.cpp has its keys);
-// --log writes one JSON line per request command as it arrives, and one per
-// print job of the raw print port once it has ended; --save keeps each print
-// job's bytes as DIR/job-N.prn.
+// --log adds to FILE one JSON line per request command as it arrives, and one
+// per print job of the raw print port once it has ended (an earlier log is
+// kept, the new lines follow it); --save keeps each print job's bytes as
+// DIR/job-N.prn, in a folder that must exist and take new files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +26,33 @@
 namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
+
+// Writes the whole of `data` to `path`, replacing what was there; on failure
+// removes what it left and returns the errno.
+int SaveJob(const std::string& path, const std::vector<uint8_t>& data) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (size_t done = 0; done < data.size() && !error;) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n > 0) done += size_t(n);
+    else if (n == 0) error = EIO;
+    else if (errno != EINTR) error = errno;
+  }
+  if (close(fd) != 0 && !error && errno != EINTR) error = errno;
+  if (error) unlink(path.c_str());
+  return error;
+}
+
+// The folder takes new files: one is made there and removed again.
+int CheckSaveFolder(const std::string& dir) {
+  std::string probe = dir + "/.ztsim-XXXXXX";
+  const int fd = mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  close(fd);
+  unlink(probe.c_str());
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +76,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (!std::strcmp(argv[i], "--log")) {
-      if (!(log = std::fopen(argv[i + 1], "w"))) {
+      if (!(log = std::fopen(argv[i + 1], "a"))) {
         std::perror(argv[i + 1]);
         return 2;
       }
@@ -62,6 +94,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ztsim serves loopback addresses only\n");
     return 2;
   }
+  if (!saveDir.empty()) {
+    if (const int error = CheckSaveFolder(saveDir)) {
+      std::fprintf(stderr, "ztsim: cannot save print jobs in %s: %s\n", saveDir.c_str(), std::strerror(error));
+      return 2;
+    }
+  }
   if (log) {
     // Called under the simulator's lock, before the request is answered.
     config.onRequest = [log, &jobs](const ztsim::ReceivedJob& job) {
@@ -77,14 +115,20 @@ int main(int argc, char** argv) {
     // Called under the simulator's lock once a print job's connection ended.
     config.onRawJob = [log, saveDir, &printJobs](const ztsim::RawJob& job) {
       const size_t n = printJobs++;
+      int saveError = 0;
       if (!saveDir.empty()) {
-        std::ofstream out(saveDir + "/job-" + std::to_string(n) + ".prn", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(job.data.data()), std::streamsize(job.data.size()));
+        const std::string path = saveDir + "/job-" + std::to_string(n) + ".prn";
+        if ((saveError = SaveJob(path, job.data)))
+          std::fprintf(stderr, "ztsim: print job %zu not saved as %s: %s\n", n, path.c_str(), std::strerror(saveError));
       }
       if (log) {
-        const nlohmann::json line = {{"port", "raw"},           {"job", n},
-                                     {"bytes", job.data.size()}, {"records", job.records},
-                                     {"wellFormed", job.wellFormed}, {"problems", job.problems}};
+        nlohmann::json line = {{"port", "raw"},           {"job", n},
+                               {"bytes", job.data.size()}, {"records", job.records},
+                               {"wellFormed", job.wellFormed}, {"problems", job.problems}};
+        if (!saveDir.empty()) {
+          line["saved"] = saveError == 0;
+          if (saveError) line["saveError"] = std::strerror(saveError);
+        }
         std::fprintf(log, "%s\n", line.dump().c_str());
         std::fflush(log);
       }

@@ -97,16 +97,26 @@ bool convertImageFile(const std::string &path, const std::string &output, ImageE
     return convertOtherFile(path.c_str(), output.c_str(), err);
 }
 
-bool performDragOperation(const std::vector<std::string> &paths, std::vector<DropResult> *results)
+namespace {
+
+void ConvertAll(const std::vector<std::string> &paths, const DropQueue::Convert &convert,
+                std::vector<DropResult> *results)
 {
     results->clear();
     for (const std::string &p : paths) {
         DropResult r;
         r.path = p;
         r.output = outputName(p);
-        convertImageFile(p, r.output, &r.error);
+        convert(p, r.output, &r.error);
         results->push_back(r);
     }
+}
+
+} // namespace
+
+bool performDragOperation(const std::vector<std::string> &paths, std::vector<DropResult> *results)
+{
+    ConvertAll(paths, convertImageFile, results);
     return true;
 }
 
@@ -124,6 +134,70 @@ bool reportFailures(const std::vector<DropResult> &results)
             std::fprintf(stderr, "zttransparency: %s: %s (%s)\n", r.path.c_str(), what, r.error.detail.c_str());
     }
     return allConverted;
+}
+
+DropQueue::DropQueue(Hooks hooks) : hooks_(std::move(hooks)), alive_(std::make_shared<bool>(true))
+{
+    if (!hooks_.convert)
+        hooks_.convert = convertImageFile;
+}
+
+DropQueue::~DropQueue()
+{
+    *alive_ = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void DropQueue::drop(const std::vector<std::string> &paths, const std::function<void(bool accepted)> &finish)
+{
+    if (draggingEntered(paths) == DragOperationNone) {
+        finish(false);
+        return;
+    }
+    if (pending_++ == 0 && hooks_.busy)
+        hooks_.busy(true);
+    finish(true);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.push_back(paths);
+    }
+    wake_.notify_one();
+    if (!worker_.joinable())
+        worker_ = std::thread(&DropQueue::work, this);
+}
+
+void DropQueue::work()
+{
+    for (;;) {
+        std::vector<std::string> paths;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (waiting_.empty())
+                return;
+            paths = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        auto results = std::make_shared<std::vector<DropResult>>();
+        ConvertAll(paths, hooks_.convert, results.get());
+        reportFailures(*results);
+        // The queue may be gone by the time the window's thread runs this.
+        std::shared_ptr<bool> alive = alive_;
+        hooks_.post([this, alive, results] {
+            if (!*alive)
+                return;
+            if (hooks_.converted)
+                hooks_.converted(*results);
+            if (--pending_ == 0 && hooks_.busy)
+                hooks_.busy(false);
+        });
+    }
 }
 
 } // namespace ztt

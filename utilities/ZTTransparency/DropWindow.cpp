@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,53 @@ namespace ztt {
 namespace {
 
 struct DropWindow {
-    GtkWidget *window = nullptr;
-    GdkDragContext *asked = nullptr; // the drag whose list was asked for during its motion
+    GtkWidget *window = nullptr;     // null once destroyed
+    GdkDragContext *asked = nullptr; // the drag whose list was asked for during its motion, held by a reference
     bool known = false;              // and its answer, once the list arrived
     GdkDragAction answer = GdkDragAction(0);
     bool dropping = false; // the next list that arrives is the one of a drop
+    std::unique_ptr<DropQueue> drops;
 };
+
+/* Holds `context` as the drag asked about (null for none), letting go of the one before. */
+void SetAsked(DropWindow *w, GdkDragContext *context)
+{
+    if (context)
+        g_object_ref(context);
+    if (w->asked)
+        g_object_unref(w->asked);
+    w->asked = context;
+}
+
+/* Runs a task of the drop queue's on the main loop. */
+void PostToMainLoop(DropQueue::Task task)
+{
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            (*static_cast<DropQueue::Task *>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new DropQueue::Task(std::move(task)), [](gpointer data) { delete static_cast<DropQueue::Task *>(data); });
+}
+
+/* The busy cursor over the window while dropped files convert. */
+void ShowBusy(DropWindow *w, bool busy)
+{
+    GdkWindow *gw = w->window ? gtk_widget_get_window(w->window) : nullptr;
+    if (!gw)
+        return;
+    GdkCursor *cursor = nullptr;
+    if (busy) {
+        GdkDisplay *display = gdk_window_get_display(gw);
+        cursor = gdk_cursor_new_from_name(display, "wait");
+        if (!cursor)
+            cursor = gdk_cursor_new_for_display(display, GDK_WATCH);
+    }
+    gdk_window_set_cursor(gw, cursor);
+    if (cursor)
+        g_object_unref(cursor);
+}
 
 /* The local files of a uri list, in its order; other addresses are left out. */
 std::vector<std::string> LocalPaths(GtkSelectionData *data)
@@ -57,7 +99,7 @@ gboolean OnMotion(GtkWidget *widget, GdkDragContext *context, gint, gint, guint 
             gdk_drag_status(context, w->answer, time);
         return TRUE;
     }
-    w->asked = context;
+    SetAsked(w, context);
     w->known = false;
     gtk_drag_get_data(widget, context, target, time);
     return TRUE;
@@ -65,7 +107,7 @@ gboolean OnMotion(GtkWidget *widget, GdkDragContext *context, gint, gint, guint 
 
 void OnLeave(GtkWidget *, GdkDragContext *, guint, DropWindow *w)
 {
-    w->asked = nullptr;
+    SetAsked(w, nullptr);
 }
 
 gboolean OnDrop(GtkWidget *widget, GdkDragContext *context, gint, gint, guint time, DropWindow *w)
@@ -93,16 +135,21 @@ void OnDataReceived(GtkWidget *, GdkDragContext *context, gint, gint, GtkSelecti
         return;
     }
     w->dropping = false;
-    if (Answer(paths) == 0) {
-        gtk_drag_finish(context, FALSE, FALSE, time);
-        return;
-    }
-    std::vector<DropResult> results;
-    performDragOperation(paths, &results);
-    reportFailures(results);
-    // To the front before the drop is finished, so the source sees it there.
-    gtk_window_present_with_time(GTK_WINDOW(w->window), time);
-    gtk_drag_finish(context, TRUE, FALSE, time);
+    // The drag is finished at once; the files convert afterwards, off this
+    // thread, so neither the window nor the drag's source waits for them.
+    w->drops->drop(paths, [w, context, time](bool accepted) {
+        // To the front before the drop is finished, so the source sees it there.
+        if (accepted)
+            gtk_window_present_with_time(GTK_WINDOW(w->window), time);
+        gtk_drag_finish(context, accepted, FALSE, time);
+    });
+}
+
+void OnDestroy(GtkWidget *, DropWindow *w)
+{
+    w->window = nullptr;
+    SetAsked(w, nullptr);
+    gtk_main_quit();
 }
 
 } // namespace
@@ -124,6 +171,10 @@ int runDropWindow(int *argc, char ***argv)
         return 2;
     }
     DropWindow w;
+    DropQueue::Hooks hooks;
+    hooks.post = PostToMainLoop;
+    hooks.busy = [&w](bool busy) { ShowBusy(&w, busy); };
+    w.drops = std::make_unique<DropQueue>(hooks);
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(w.window), "ZTTransparency");
     gtk_window_set_default_size(GTK_WINDOW(w.window), 360, 240);
@@ -136,10 +187,12 @@ int runDropWindow(int *argc, char ***argv)
     g_signal_connect(w.window, "drag-leave", G_CALLBACK(OnLeave), &w);
     g_signal_connect(w.window, "drag-drop", G_CALLBACK(OnDrop), &w);
     g_signal_connect(w.window, "drag-data-received", G_CALLBACK(OnDataReceived), &w);
-    g_signal_connect(w.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_signal_connect(w.window, "destroy", G_CALLBACK(OnDestroy), &w);
 
     gtk_widget_show_all(w.window);
     gtk_main();
+    // Files dropped before the window closed are still converted.
+    w.drops.reset();
     return 0;
 }
 

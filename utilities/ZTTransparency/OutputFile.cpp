@@ -12,7 +12,7 @@ namespace {
 
 std::string ReasonOf(int e)
 {
-    return e == EINVAL ? "not a regular file" : std::strerror(e);
+    return ztfile::Reason(e);
 }
 
 } // namespace
@@ -22,7 +22,7 @@ bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, Im
     // A new file of the user's, 0666 less the file-mode mask, renamed over
     // the name once whole; never written into what stands there.
     ztfile::NewFile out;
-    FILE *f = out.Open(path.c_str(), 0666, false) ? out.Stream() : nullptr;
+    FILE *f = out.Open(path.c_str(), 0666) ? out.Stream() : nullptr;
     if (!f)
         return Fail(err, ImageStatus::WriteFailed, ReasonOf(errno));
     ImageError local;

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -272,12 +273,13 @@ bool DragSource::enter(Window target, const std::vector<std::string> &uris, XCli
     return await(atom("XdndStatus"), status, 30000);
 }
 
-int DragSource::answerTo(Window target, const std::vector<std::string> &uris)
+int DragSource::answerTo(Window target, const std::vector<std::string> &uris, bool leave)
 {
     XClientMessageEvent status;
     if (!enter(target, uris, &status))
         return -1;
-    send(target, atom("XdndLeave"), 0, 0, 0, 0);
+    if (leave)
+        send(target, atom("XdndLeave"), 0, 0, 0, 0);
     const bool copy = (status.data.l[1] & 1) && static_cast<Atom>(status.data.l[4]) == atom("XdndActionCopy");
     return copy ? 1 : 0;
 }
@@ -295,6 +297,22 @@ bool DragSource::drop(Window target, const std::vector<std::string> &uris)
     if (!await(atom("XdndFinished"), &finished, 60000))
         return false;
     return (finished.data.l[1] & 1) && static_cast<Atom>(finished.data.l[2]) == atom("XdndActionCopy");
+}
+
+unsigned long DragSource::cursorOver(Window target)
+{
+    int x, y, w, h, event, error, major = 1, minor = 0;
+    if (!XFixesQueryExtension(dpy_, &event, &error) || !XFixesQueryVersion(dpy_, &major, &minor) ||
+        !geometry(target, &x, &y, &w, &h))
+        return 0;
+    XWarpPointer(dpy_, None, target, 0, 0, 0, 0, w / 2, h / 2);
+    XSync(dpy_, False);
+    XFixesCursorImage *image = XFixesGetCursorImage(dpy_);
+    if (!image)
+        return 0;
+    const unsigned long serial = image->cursor_serial;
+    XFree(image);
+    return serial;
 }
 
 bool DragSource::requestClose(Window target)

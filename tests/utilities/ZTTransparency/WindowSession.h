@@ -63,11 +63,15 @@ public:
     /* The shown top-level window that takes drags, once there within `ms`. */
     Window awaitDropTarget(int ms);
     /* Drags the uri list over the middle of `target` and leaves again: 1 for
-     * the copy answer, 0 for none, -1 when no answer came. */
-    int answerTo(Window target, const std::vector<std::string> &uris);
+     * the copy answer, 0 for none, -1 when no answer came. Without `leave`
+     * the drag is left without a word, as a source that went away leaves it. */
+    int answerTo(Window target, const std::vector<std::string> &uris, bool leave = true);
     /* Drags the list over `target` and drops it there: true when the program
      * finished the drop as accepted with the copy operation. */
     bool drop(Window target, const std::vector<std::string> &uris);
+    /* The pointer put over the middle of `target`, the cursor shown there
+     * (its server serial: the same cursor, the same number; 0 when unknown). */
+    unsigned long cursorOver(Window target);
     /* Asks for the window to be closed, as a window manager's close button does. */
     bool requestClose(Window target);
 

@@ -29,6 +29,18 @@ std::string FileUri(const std::string &path)
     return uri;
 }
 
+/* Looks every few milliseconds until `done` holds; false when `ms` passed first. */
+template <class Done> bool AwaitTrue(Done done, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 class DropWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,6 +124,17 @@ TEST_F(DropWindow, OffersCopyOnlyForAListWithAPicture)
     EXPECT_FALSE(Exists(dir / "A PHOTO.PNG_out.png"));
 }
 
+TEST_F(DropWindow, ANewDragIsAskedAboutAfresh)
+{
+    // Drags that end without leaving (their source went away) are followed by
+    // new ones: each gets the answer of its own list, never one of a drag before.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(source->answerTo(target, {FileUri(dir / "a.png")}, false), 1) << i;
+        EXPECT_EQ(source->answerTo(target, {FileUri(dir / "notes.txt")}, false), 0) << i;
+    }
+    EXPECT_EQ(source->answerTo(target, {FileUri(dir / "b.gif")}), 1);
+}
+
 TEST_F(DropWindow, DropConvertsThePicturesAndComesToTheFront)
 {
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "A PHOTO.PNG",
@@ -124,11 +147,46 @@ TEST_F(DropWindow, DropConvertsThePicturesAndComesToTheFront)
 
     EXPECT_TRUE(
         source->drop(target, {FileUri(dir / "A PHOTO.PNG"), FileUri(dir / "notes.txt"), FileUri(dir / "pic.gif")}));
+    // The files convert after the drop is finished.
+    EXPECT_TRUE(AwaitTrue(
+        [&] {
+            return Exists(dir / "pic.gif_out.png") &&
+                   Slurp(dir / "program.log").find("notes.txt: ") != std::string::npos;
+        },
+        60000))
+        << Slurp(dir / "program.log");
     EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(dir / "A PHOTO.PNG_out.png")));
     EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(dir / "pic.gif_out.png")));
     EXPECT_FALSE(Exists(dir / "notes.txt_out.png"));
     EXPECT_NE(Slurp(dir / "program.log").find("notes.txt: not a PNG, JPEG, GIF or BMP image"), std::string::npos);
     EXPECT_TRUE(source->above(target, cover)) << "the window did not come to the front";
+}
+
+TEST_F(DropWindow, AnswersWhileALargePictureConverts)
+{
+    // A photo's size: its conversion takes seconds, the drop's answer and the
+    // window's answers to a drag milliseconds.
+    const std::string photo = dir / "photo.png", output = dir / "photo.png_out.png";
+    ASSERT_TRUE(
+        ztimagefiles::WriteFile(photo, ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(6000, 4000, true))));
+    const unsigned long idle = source->cursorOver(target);
+    ASSERT_NE(idle, 0u) << "the cursor cannot be read";
+
+    ASSERT_TRUE(source->drop(target, {FileUri(photo)}));
+    EXPECT_FALSE(Exists(output)) << "the drop was finished only once the picture was converted";
+    EXPECT_NE(source->cursorOver(target), idle) << "no busy cursor while converting";
+    // Another drag gets its answer while the picture converts.
+    EXPECT_EQ(source->answerTo(target, {FileUri(dir / "next.jpg")}), 1);
+    EXPECT_FALSE(Exists(output)) << "the window answered only once the picture was converted";
+
+    // Once converted, the output is as ever and the cursor as before.
+    EXPECT_TRUE(AwaitTrue([&] { return Exists(output) && source->cursorOver(target) == idle; }, 120000))
+        << Slurp(dir / "program.log");
+    const Picture got = Decoded(output);
+    EXPECT_EQ(got.width, 6000);
+    EXPECT_EQ(got.height, 4000);
+    EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(output)));
+    EXPECT_EQ(Slurp(dir / "program.log").find("photo.png"), std::string::npos) << Slurp(dir / "program.log");
 }
 
 TEST_F(DropWindow, ClosingTheWindowEndsTheProgram)
