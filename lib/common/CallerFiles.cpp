@@ -254,6 +254,16 @@ bool NewFile::Commit()
 {
     if (temp_.empty())
         return false;
+    // The temporary name must still hold the file written here: what was
+    // swapped in under it is neither renamed into place nor removed.
+    struct stat mine, there;
+    if (fstat(Descriptor(), &mine) != 0 || fstatat(dir_, temp_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        mine.st_ino != there.st_ino || mine.st_dev != there.st_dev) {
+        temp_.clear();
+        Discard();
+        errno = EEXIST;
+        return false;
+    }
     // What appeared at the name meanwhile is checked again; the rename
     // replaces the name only, it never writes into what stood there.
     const bool ok = Close(true) && MayReplace(dir_, name_, nullptr) &&

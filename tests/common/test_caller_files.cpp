@@ -241,6 +241,30 @@ TEST(CallerFilesHelper, AFailureLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out"});
 }
 
+// A file swapped in under the temporary name is neither renamed into place
+// nor removed.
+TEST(CallerFilesHelper, SwappedTemporaryFileIsNotTaken)
+{
+    zttest::TempFolder dir("ztcf");
+    const std::string target = dir / "out";
+    ASSERT_TRUE(Put(target, "old"));
+    ztfile::NewFile f;
+    ASSERT_TRUE(f.Open(target.c_str(), 0644));
+    std::string temp;
+    for (const std::string &name : Listing(dir.path()))
+        if (name != "out")
+            temp = dir / name;
+    ASSERT_FALSE(temp.empty());
+    ASSERT_EQ(::unlink(temp.c_str()), 0);
+    ASSERT_TRUE(Put(temp, "swapped"));
+    ASSERT_EQ(std::fputs("mine", f.Stream()), 1);
+    errno = 0;
+    EXPECT_FALSE(f.Commit());
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(Get(target), "old");
+    EXPECT_EQ(Get(temp), "swapped");
+}
+
 // The descriptor is the file that is renamed into place: what is written and
 // read back through it is the content, read and write alike.
 TEST(CallerFilesHelper, DescriptorIsTheNewFile)

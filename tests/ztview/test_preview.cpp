@@ -441,3 +441,29 @@ TEST(PreviewPlanes, RepeatedEntriesInTheTotal)
     EXPECT_EQ(Colour(*p.f, total, 1, 149, 0), 16384); /* 3 x 8,192 held */
     EXPECT_EQ(Colour(*p.f, total, 0, 147, 0), 3 * 256);
 }
+
+/* A name longer than the file keeps is refused, never shortened into the
+ * name of another file. */
+TEST(PreviewPlanes, OverlongNameIsNoOtherFile)
+{
+    Builder b;
+    b.Start(0x10, 1, 1).Platen(1, 1).HeadMove().GraphicsStart(1, 0).Line(0).GraphicsEnd();
+    b.End().Close();
+    const std::string shortName = TempPath("f.xvq5");
+    ASSERT_TRUE(b.Save(shortName));
+    const size_t slash = shortName.rfind('/');
+    const std::string base = shortName.substr(slash + 1);
+    std::string name = shortName.substr(0, slash + 1);
+    while (name.size() + base.size() < 1023)
+        name += "./";
+    name.resize(1023 - base.size());
+    if (name.back() == '.')
+        name.back() = '/'; /* "//" names the same folder */
+    name += base; /* the 1023 bytes a shortened copy would keep */
+    ASSERT_EQ(name.size(), 1023u);
+    char msg[CXvpFile::kMessageSize] = {};
+    CXvpFile whole(name.c_str());
+    EXPECT_EQ(whole.LoadData(msg, sizeof msg, 0, nullptr, true, 0, false, 0), 0) << msg;
+    CXvpFile longer((name + "x").c_str());
+    EXPECT_EQ(longer.LoadData(msg, sizeof msg, 0, nullptr, true, 0, false, 0), XVF_ERR_PATH);
+}

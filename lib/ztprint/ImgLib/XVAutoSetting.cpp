@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CallerFiles.h"
 #include "XVDataFile.h"
 
 namespace {
@@ -92,7 +93,7 @@ int XVAutoSettingIn(const char *folder, OUTPUT_INFO *oi, const PRINT_INFO *pi)
     char path[sizeof oi->cCalFilePath];
     if (!fits || !Join(path, sizeof path, folder, RecordName(m)))
         return XV_ERR_AUTO_OPEN;
-    FILE *f = fopen(path, "rb");
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return XV_ERR_AUTO_OPEN;
     uint8_t rec[kRecordSize];

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CallerFiles.h"
 #include "XVTransFile.h"
 
 struct _APPLY_TRANS_FILE_PARAM {
@@ -64,7 +65,7 @@ _APPLY_TRANS_FILE_PARAM *OpenXVApplyTransFileParam(const char *path, int8_t spar
     int32_t dummy;
     if (!err)
         err = &dummy;
-    FILE *f = path ? std::fopen(path, "rb") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f) {
         *err = XV_ERR_TRANS_OPEN;
         return nullptr;

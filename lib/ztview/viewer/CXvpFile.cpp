@@ -2,41 +2,24 @@
  * and the summary figures derived from it. */
 #include "CXvpFile.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "CallerFiles.h"
 
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-/* Opens only a regular file: a FIFO or device named as a print file would block or never end. */
-FILE *OpenRegular(const char *path)
-{
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE *f = ::fdopen(fd, "rb");
-    if (f == nullptr)
-        ::close(fd);
-    return f;
-}
-
 } // namespace
 
 CXvpFile::CXvpFile(const char *path)
 {
-    if (path != nullptr)
+    // A name too long to keep whole is no name: a shortened one would open
+    // another file.
+    if (path != nullptr && std::strlen(path) < sizeof path_)
         std::snprintf(path_, sizeof path_, "%s", path);
     const char *dot = std::strrchr(path_, '.');
     const char *slash = std::strrchr(path_, '/');
@@ -65,7 +48,8 @@ int CXvpFile::LoadData(char *message, size_t messageSize, int whiteSelector, uin
         return XVF_ERR_PATH;
     whiteSelector_ = whiteSelector;
     in_.Reset(nullptr);
-    FILE *f = OpenRegular(path_);
+    /* Only a regular file: a FIFO or a device named as a print file would block or never end. */
+    FILE *f = ztfile::OpenRegularStream(path_);
     if (f == nullptr)
         return XVF_ERR_OPEN;
     in_.Reset(f);

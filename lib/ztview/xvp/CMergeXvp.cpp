@@ -12,15 +12,25 @@ constexpr int64_t kEnded = std::numeric_limits<int64_t>::max();
 
 } // namespace
 
-int CMergeXvp::Open(const char *white, const char *colour, const char *output)
+int CMergeXvp::OpenInputs(const char *white, const char *colour)
 {
     if (white_.Open(white, 0) != 0)
         return -101;
     if (colour_.Open(colour, 0) != 0)
         return -102;
-    if (out_.Open(output, 1) != 0)
-        return -103;
     return 0;
+}
+
+int CMergeXvp::Open(const char *white, const char *colour, const char *output)
+{
+    const int rc = OpenInputs(white, colour);
+    return rc != 0 ? rc : out_.Open(output, 1) != 0 ? -103 : 0;
+}
+
+int CMergeXvp::Open(const char *white, const char *colour, int output)
+{
+    const int rc = OpenInputs(white, colour);
+    return rc != 0 ? rc : out_.Attach(output) != 0 ? -103 : 0;
 }
 
 void CMergeXvp::Close()

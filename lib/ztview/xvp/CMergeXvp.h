@@ -10,10 +10,13 @@
 class CMergeXvp {
 public:
     int Open(const char *white, const char *colour, const char *output);
+    /* The same writing to the open, empty file `output` (which stays the caller's). */
+    int Open(const char *white, const char *colour, int output);
     void Close();
     int64_t Process();
 
 private:
+    int OpenInputs(const char *white, const char *colour);
     int64_t ProcessHeader();
     int64_t ProcessGraphic();
     int64_t ProcessFooter();

@@ -49,6 +49,15 @@ int CRewriteXvp::Open(const char *input, const char *output)
     return 0;
 }
 
+int CRewriteXvp::Open(const char *input, int output)
+{
+    if (in_.Open(input, 0) != 0)
+        return -101;
+    if (out_.Attach(output) != 0)
+        return -102;
+    return 0;
+}
+
 void CRewriteXvp::Close()
 {
     in_.Close();

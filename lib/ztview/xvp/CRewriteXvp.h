@@ -11,6 +11,8 @@ class CRewriteXvp {
 public:
     virtual ~CRewriteXvp() = default;
     int Open(const char *input, const char *output);
+    /* The same writing to the open, empty file `output` (which stays the caller's). */
+    int Open(const char *input, int output);
     void Close();
 
 protected:

@@ -53,6 +53,19 @@ int CSplitXvp::Open(const char *input, const char *white, const char *colour)
     return 0;
 }
 
+int CSplitXvp::Open(const char *input, int white, int colour)
+{
+    if (in_.Open(input, 0) != 0)
+        return -101;
+    if (white_.Attach(white) != 0)
+        return -102;
+    if (colour_.Attach(colour) != 0)
+        return -103;
+    w_.out = &white_;
+    c_.out = &colour_;
+    return 0;
+}
+
 void CSplitXvp::Close()
 {
     in_.Close();

@@ -12,6 +12,9 @@ public:
     static constexpr int kMaxGraphics = 32;
 
     int Open(const char *input, const char *white, const char *colour);
+    /* The same writing to the open, empty files `white` and `colour` (which
+     * stay the caller's). */
+    int Open(const char *input, int white, int colour);
     void Close();
     int64_t Process();
 

@@ -20,15 +20,25 @@ uint8_t SecondMark(int level)
 
 } // namespace
 
-int CStackXvp::Open(const char *first, const char *second, const char *output)
+int CStackXvp::OpenInputs(const char *first, const char *second)
 {
     if (in1_.Open(first, 0) != 0)
         return -101;
     if (in2_.Open(second, 0) != 0)
         return -102;
-    if (out_.Open(output, 1) != 0)
-        return -103;
     return 0;
+}
+
+int CStackXvp::Open(const char *first, const char *second, const char *output)
+{
+    const int rc = OpenInputs(first, second);
+    return rc != 0 ? rc : out_.Open(output, 1) != 0 ? -103 : 0;
+}
+
+int CStackXvp::Open(const char *first, const char *second, int output)
+{
+    const int rc = OpenInputs(first, second);
+    return rc != 0 ? rc : out_.Attach(output) != 0 ? -103 : 0;
 }
 
 void CStackXvp::Close()

@@ -12,11 +12,14 @@ class CStackXvp {
 public:
     virtual ~CStackXvp() = default;
     int Open(const char *first, const char *second, const char *output);
+    /* The same writing to the open, empty file `output` (which stays the caller's). */
+    int Open(const char *first, const char *second, int output);
     void Close();
     /* Last positive read length, or a negative code. */
     int64_t Process(int pause);
 
 protected:
+    int OpenInputs(const char *first, const char *second);
     int64_t Run(int pause);
     int64_t ProcessHeader();
     int64_t ProcessGraphic(int pause);

@@ -21,6 +21,13 @@ int CXvpCmd::Open(const char *path, int write)
     return 0;
 }
 
+int CXvpCmd::Attach(int fd)
+{
+    Close();
+    writeOk_ = true;
+    return file.Attach(fd) ? 0 : XVP_ERR_OPEN;
+}
+
 int CXvpCmd::Close()
 {
     file.Close();

@@ -48,6 +48,8 @@ public:
     CXvpCmd &operator=(const CXvpCmd &) = delete;
 
     int Open(const char *path, int write);
+    /* Writes to the open, empty file `fd` (which stays the caller's). */
+    int Attach(int fd);
     int Close();
     void Reset();
 

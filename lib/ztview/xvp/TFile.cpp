@@ -4,39 +4,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+
 bool TFile::Open(const char *path, int mode)
 {
     Close();
     if (path == nullptr || path[0] == '\0')
         return false;
+    pos_ = 0;
+    length_ = -1;
     if (mode == 0) {
         /* Only regular files: a FIFO or a device named as a print file would block or never end. */
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = ztfile::OpenRegular(path);
         if (fd < 0)
             return false;
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || (fp_ = ::fdopen(fd, "rb")) == nullptr) {
             ::close(fd);
             return false;
         }
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        fp_ = ::fdopen(fd, "rb");
-        if (fp_ == nullptr) {
-            ::close(fd);
-            return false;
-        }
-        pos_ = 0;
         length_ = int64_t(st.st_size);
         return true;
     }
-    /* Written files are print files others read; never written through a link. */
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
+    /* Written files are print files others read: a new file of ours beside
+     * the name takes it once whole, never a file that stood there. */
+    named_.reset(new (std::nothrow) ztfile::NewFile);
+    if (named_ && named_->Open(path, 0644))
+        fp_ = named_->Stream();
+    if (fp_ == nullptr)
+        named_.reset();
+    return fp_ != nullptr;
+}
+
+bool TFile::Attach(int fd)
+{
+    Close();
+    const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (own < 0)
         return false;
-    ::fchmod(fd, 0644);
-    fp_ = ::fdopen(fd, "wb");
+    fp_ = ::fdopen(own, "wb");
     if (fp_ == nullptr) {
-        ::close(fd);
+        ::close(own);
         return false;
     }
     pos_ = 0;
@@ -44,11 +52,18 @@ bool TFile::Open(const char *path, int mode)
     return true;
 }
 
-void TFile::Close()
+bool TFile::Close()
 {
-    if (fp_ != nullptr)
-        std::fclose(fp_);
+    bool ok = true;
+    if (named_) {
+        /* The stream is the new file's: it is flushed, synced and closed there. */
+        ok = named_->Commit();
+        named_.reset();
+    } else if (fp_ != nullptr) {
+        ok = std::fclose(fp_) == 0;
+    }
     fp_ = nullptr;
+    return ok;
 }
 
 size_t TFile::Read(void *buffer, size_t count)

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+
+#include "CallerFiles.h"
 
 class TFile {
 public:
@@ -12,9 +15,15 @@ public:
     TFile(const TFile &) = delete;
     TFile &operator=(const TFile &) = delete;
 
-    /* mode 0 reads ("rb"), any other writes ("wb"). */
+    /* mode 0 reads a regular file ("rb"); any other writes a new file that
+     * takes the name when it is closed whole ("wb"). */
     bool Open(const char *path, int mode);
-    void Close();
+    /* Writes to an open file: `fd` stays the caller's, this file writes
+     * through a descriptor of its own. */
+    bool Attach(int fd);
+    /* False when a file written by name could not take its name (it is then
+     * removed and whatever stood there kept). */
+    bool Close();
     bool IsOpen() const { return fp_ != nullptr; }
     size_t Read(void *buffer, size_t count);
     size_t Write(const void *bytes, size_t count);
@@ -28,6 +37,8 @@ public:
 
 private:
     FILE *fp_ = nullptr;
+    /* A file written by name; fp_ is then its stream. */
+    std::unique_ptr<ztfile::NewFile> named_;
     /* Kept here so that asking costs no system call per command. */
     int64_t pos_ = 0;
     int64_t length_ = -1; /* of a file opened for reading */

@@ -53,7 +53,7 @@ bool SavePng(const char *path, const Image &img, bool quick)
         return false;
     /* Others read the preview; a new file of ours takes the name once whole. */
     ztfile::NewFile file;
-    FILE *f = file.Open(path, 0644, true) ? file.Stream() : nullptr;
+    FILE *f = file.Open(path, 0644) ? file.Stream() : nullptr;
     if (f == nullptr)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -183,5 +183,5 @@ int32_t ZTPrintTime(const char *path, const char *outPath)
         std::fflush(stdout);
         return 0;
     }
-    return ztfile::WriteWhole(outPath, text, size_t(n), 0644, true) ? 0 : -1;
+    return ztfile::WriteWhole(outPath, text, size_t(n), 0644) ? 0 : -1;
 }

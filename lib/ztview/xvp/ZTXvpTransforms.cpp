@@ -11,12 +11,12 @@
 namespace {
 
 /* A fresh file in the output's folder, created by us alone; the tool writes
- * it by its name. */
+ * it through its descriptor, never by a name. */
 class TempOutput {
 public:
-    explicit TempOutput(const char *target) { file_.Open(target, 0644, true); }
-    /* Empty when no file could be made: the tool then fails to open it. */
-    const char *path() const { return file_.IsOpen() ? file_.TempPath() : ""; }
+    explicit TempOutput(const char *target) { file_.Open(target, 0644); }
+    /* -1 when no file could be made: the tool then fails to open its output. */
+    int fd() const { return file_.Descriptor(); }
     bool Keep() { return file_.Commit(); }
 
 private:
@@ -57,7 +57,7 @@ int32_t ZTStackData(const char *first, const char *second, int32_t pause, const 
 {
     TempOutput out(output);
     CStackXvp tool;
-    int64_t rc = tool.Open(first, second, out.path());
+    int64_t rc = tool.Open(first, second, out.fd());
     if (rc == 0)
         rc = tool.Process(pause);
     tool.Close();
@@ -70,7 +70,7 @@ int32_t ZTStackData_WKD(const char *first, const char *second, int32_t pause, in
 {
     TempOutput out(output);
     CStackXvp_WKD tool;
-    int64_t rc = tool.Open(first, second, out.path());
+    int64_t rc = tool.Open(first, second, out.fd());
     if (rc == 0)
         rc = tool.Process(pause, level);
     tool.Close();
@@ -83,7 +83,7 @@ int32_t ZTMergeData(const char *white, const char *colour, const char *output)
 {
     TempOutput out(output);
     CMergeXvp tool;
-    int64_t rc = tool.Open(white, colour, out.path());
+    int64_t rc = tool.Open(white, colour, out.fd());
     if (rc == 0)
         rc = tool.Process();
     tool.Close();
@@ -96,7 +96,7 @@ int32_t ZTSplitData(const char *input, const char *white, const char *colour)
 {
     TempOutput w(white), c(colour);
     CSplitXvp tool;
-    int64_t rc = tool.Open(input, w.path(), c.path());
+    int64_t rc = tool.Open(input, w.fd(), c.fd());
     if (rc == 0)
         rc = tool.Process();
     tool.Close();
@@ -111,7 +111,7 @@ int32_t ZTModifyDivide2(const char *input, const char *output, uint8_t first, ui
 {
     TempOutput out(output);
     CModifyDivide2 tool;
-    int64_t rc = tool.Open(input, out.path());
+    int64_t rc = tool.Open(input, out.fd());
     if (rc == 0)
         rc = tool.Process(first, second);
     tool.Close();
@@ -125,7 +125,7 @@ int32_t ZTPolyEData(const char *input, const char *output, int32_t level)
 {
     TempOutput out(output);
     CPolyEXvp tool;
-    int64_t rc = tool.Open(input, out.path());
+    int64_t rc = tool.Open(input, out.fd());
     if (rc == 0)
         rc = tool.Process(level);
     tool.Close();
@@ -138,7 +138,7 @@ int32_t ZTReversalData(const char *input, const char *output, int32_t level)
 {
     TempOutput out(output);
     CReversalXvp tool;
-    int64_t rc = tool.Open(input, out.path());
+    int64_t rc = tool.Open(input, out.fd());
     if (rc == 0)
         rc = tool.Process(level & 0xFF);
     tool.Close();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CallerFiles.h"
 #include "Errdiff_KQ13Internal.h"
 #include "XVDataFile.h"
 
@@ -146,7 +147,7 @@ int sethalftone(_DEVDATA *d, int32_t key)
 
 int readhalftone(_DEVDATA *d, const char *path)
 {
-    FILE *f = std::fopen(path, "r");
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return 0;
     d->mode = 1;

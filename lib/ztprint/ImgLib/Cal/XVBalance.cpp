@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "CallerFiles.h"
 #include "XVCalibration.h"
 #include "XVDataFile.h"
 
@@ -63,7 +64,7 @@ bool InRange(int bal)
 int OpenBalanceFileAt(const char *path, uint16_t *c, uint16_t *m, uint16_t *y, uint16_t *k, int cyanBal, int magentaBal,
                       int yellowBal, int blackBal)
 {
-    FILE *f = path ? fopen(path, "r") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return XV_ERR_CAL_OPEN;
     double cmy[kLines], kg[kLines];

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "CallerFiles.h"
 #include "XVDataFile.h"
 
 namespace {
@@ -127,7 +128,7 @@ XV_CALIBRATION_HANDLE OpenXVCalibration12Param(const char *path, int cyanBal, in
     (void)spare;
     if (err)
         *err = 0;
-    FILE *f = path ? fopen(path, "rb") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return Fail(err, XV_ERR_CAL_OPEN, nullptr);
     XV_FILE_HEADER h;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CallerFiles.h"
 #include "XVDataFile.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool ParseRow(const char *s, long out[14])
 
 int32_t ReadTable(_XVW400_PARAM *h, const char *path)
 {
-    FILE *f = path ? std::fopen(path, "r") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return XV_ERR_W400_OPEN;
     char line[100];

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "CallerFiles.h"
 #include "XVDataFile.h"
 
 namespace {
@@ -50,7 +51,7 @@ XV_IMPROVE_HANDLE OpenXVImproveColorParam(const char *path, int level, int *err)
 {
     if (err)
         *err = 0;
-    FILE *f = path ? fopen(path, "rb") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return Fail(err, XV_ERR_IMPROVE_OPEN, nullptr);
     XV_FILE_HEADER h;
@@ -100,7 +101,7 @@ int OpenXvcpFileAt(const char *path, uint16_t *curve, int level)
 {
     if (level < 0 || level > 40 || !curve)
         return XV_ERR_CHROMA_LEVEL;
-    FILE *f = path ? fopen(path, "rb") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return XV_ERR_CHROMA_OPEN;
     XV_FILE_HEADER h;

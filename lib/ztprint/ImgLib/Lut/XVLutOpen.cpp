@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "CallerFiles.h"
 #include "XVDataFile.h"
 #include "XVLut.h"
 
@@ -72,7 +73,7 @@ XV_LUT_HANDLE OpenXVLutParam_OutCMYKW(const char *path, int8_t white, int8_t col
 {
     if (err)
         *err = 0;
-    FILE *f = path ? fopen(path, "rb") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return Fail(err, XV_ERR_LUT_OPEN, nullptr, nullptr);
     XV_FILE_HEADER h;
@@ -104,7 +105,7 @@ XV_LUT_HANDLE OpenXVLutParam(const char *path, int8_t makeWeights, int *err)
 {
     if (err)
         *err = 0;
-    FILE *f = path ? fopen(path, "rb") : nullptr;
+    FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
         return Fail(err, XV_ERR_LUT_OPEN, nullptr, nullptr);
     XV_FILE_HEADER h;

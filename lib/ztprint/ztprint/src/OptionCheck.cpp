@@ -1,11 +1,11 @@
 // The model rules of the ZTQ510 that a record must meet to be printed.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "CallerFiles.h"
 #include "OptionRules.h"
 #include "ZTQDriver.h"
 
@@ -28,14 +28,9 @@ bool IsFolder(const std::string &path)
 int CheckTransFile(const _ZTQ510_OPTION &o)
 {
     std::string path = TextOf(o.szTransFile, sizeof o.szTransFile);
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = ztfile::OpenRegular(path.c_str());
     if (fd < 0)
         return ZTQ510_ERR_TRANSFILE_OPEN;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return ZTQ510_ERR_TRANSFILE_OPEN;
-    }
     unsigned char head[16];
     size_t got = 0;
     while (got < sizeof head) {
