@@ -18,23 +18,9 @@
 
 namespace ztfilter {
 
-volatile sig_atomic_t cancelled = 0;
-
-void EndCancelled()
-{
-    std::fflush(stdout);
-    _exit(0);
-}
-
 namespace {
 
 constexpr int kBandLines = 600;
-
-void StopIfCancelled()
-{
-    if (cancelled)
-        EndCancelled();
-}
 
 // The raster's reads: a read blocked on a pipe that gets no more data ends
 // at a cancel (whichever thread the signal reached), as the bands do.

@@ -5,17 +5,12 @@
 
 #include <sys/types.h>
 
-#include <csignal>
 #include <cstdint>
 
+#include "FilterCancel.h"
 #include "ZTPrint.h"
 
 namespace ztfilter {
-
-// Set by the SIGTERM handler; the inputs stop at the next band.
-extern volatile sig_atomic_t cancelled;
-// Ends a cancelled job: what was written goes out, the process ends with 0.
-[[noreturn]] void EndCancelled();
 
 constexpr int32_t kSpoolOpenFailed = -998;
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "FilterMain.h"
+#include "FilterCancel.h"
 #include "FilterInputs.h"
 #include "FilterMessages.h"
 #include "FilterOptions.h"
@@ -28,13 +29,6 @@ constexpr int kPrintFileOpenFailed = -999;
 // An error ends the process without closing the job; it stays reachable
 // until then.
 PRINTJOB_PARAM *openJob = nullptr;
-
-// Only a flag: the band loops end the job at the next band.
-void CancelJob(int)
-{
-    signal(SIGTERM, SIG_IGN);
-    ztfilter::cancelled = 1;
-}
 
 // The job's user owns the spool band file of a spooled job.
 uid_t OwnerOf(const char *user)
@@ -55,6 +49,13 @@ FILE *OpenPrintFile(const char *jobId, char *path, size_t size)
     if (!*jobId || *end || id < 0 || id > INT32_MAX)
         return nullptr;
     return ztapi::CreateNumberedFile(ZT_SPOOL_FOLDER, ztapi::kViewerExtension, int32_t(id), 0600, path, size, &number);
+}
+
+// A job that fails leaves no print file for the viewer.
+int Failed(int rc)
+{
+    ztfilter::DiscardUnfinishedFile();
+    return rc;
 }
 
 } // namespace
@@ -78,11 +79,7 @@ int Run(int argc, char **argv)
     if (!ztfilter::GetOption(ztapi::kGateKey))
         return 0;
 
-    // Without SA_RESTART: a wait in a system call returns at the signal.
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = CancelJob;
-    sigaction(SIGTERM, &sa, nullptr);
+    ztfilter::CatchCancel();
 
     int32_t jobNumber = 0;
     const bool raster = ztfilter::GetZTQOption(&opt, argc, argv, &jobNumber) == 1;
@@ -101,34 +98,37 @@ int Run(int argc, char **argv)
             ztfilter::ReportPrintFile(printFile);
             return kPrintFileOpenFailed;
         }
+        ztfilter::SetUnfinishedFile(printFile);
     }
     PRINTJOB_PARAM *&job = openJob;
     int rc = ZTOpenPrinterFile(&job, out, opt);
     if (rc < 0) {
+        ztfilter::StopIfCancelled();
         ztfilter::ReportOpen(rc);
-        return rc;
+        return Failed(rc);
     }
     rc = raster ? ztfilter::ProcessFilter(job, argc, argv) : ztfilter::ProcessApi(job, jobNumber, OwnerOf(argv[2]));
-    if (rc == ztfilter::kSpoolOpenFailed)
-        return rc;
     if (rc < 0) {
-        ztfilter::ReportBand(rc, !raster);
-        return rc;
+        ztfilter::StopIfCancelled();
+        if (rc != ztfilter::kSpoolOpenFailed)
+            ztfilter::ReportBand(rc, !raster);
+        return Failed(rc);
     }
     // 1: no band reached the job, the page is empty.
     const bool printed = rc == 0;
-    if (ztfilter::cancelled)
-        ztfilter::EndCancelled();
+    ztfilter::StopIfCancelled();
     rc = ZTClosePrinter(job);
     job = nullptr;
     if (rc < 0) {
+        ztfilter::StopIfCancelled();
         ztfilter::ReportBand(rc, !raster);
-        return rc;
+        return Failed(rc);
     }
     if (printed)
         ztfilter::ReportPage(opt.uiCopies);
     if (out != stdout) {
         // The viewer takes the print file once it is complete.
+        ztfilter::SetUnfinishedFile(nullptr);
         fchmod(fileno(out), 0644);
         std::fclose(out);
     }

@@ -4,6 +4,7 @@
 #define ZT_TESTS_FILTER_FIXTURE_H
 
 #include <cups/raster.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -82,10 +83,10 @@ inline bool WriteRaster(const std::string &path, int32_t width, uint32_t height,
 }
 
 // The filter started as CUPS starts it: standard input from `inFd` (-1:
-// /dev/null), standard output into `outPath`, standard error into `errPath`.
-// Its process id, or -1.
+// /dev/null), standard output into `outPath` (or onto `outFd` when that is
+// not -1), standard error into `errPath`. Its process id, or -1.
 inline pid_t StartFilter(const std::vector<std::string> &args, const std::string &ppd, int inFd,
-                         const std::string &outPath, const std::string &errPath)
+                         const std::string &outPath, const std::string &errPath, int outFd = -1)
 {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -93,7 +94,10 @@ inline pid_t StartFilter(const std::vector<std::string> &args, const std::string
         posix_spawn_file_actions_adddup2(&fa, inFd, 0);
     else
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> env;
     if (!ppd.empty())
@@ -178,6 +182,27 @@ inline long BlockedIn(pid_t pid)
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     return in >> number ? number : -1;
+}
+
+// Whether one of the process's threads other than the main thread is
+// blocked in the system call `number`.
+inline bool AThreadBlockedIn(pid_t pid, long number)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *d = opendir(tasks.c_str());
+    if (!d)
+        return false;
+    bool found = false;
+    while (const dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.' || std::to_string(pid) == e->d_name)
+            continue;
+        std::ifstream in(tasks + "/" + e->d_name + "/syscall");
+        long call = -1;
+        if (in >> call && call == number)
+            found = true;
+    }
+    closedir(d);
+    return found;
 }
 
 // Whether the process holds `path` open.

@@ -3,6 +3,7 @@
 // page, the file-output queue and cancelling.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -45,9 +46,10 @@ std::vector<std::string> Args(const std::string &options, const std::string &fil
     return a;
 }
 
+// Numbers of this test process alone, for k below 100.
 int32_t SpoolNumber(int k)
 {
-    return 2000000000 + int32_t(getpid() % 100000) * 10 + k;
+    return 2000000000 + int32_t(getpid() % 1000000) * 100 + k;
 }
 
 std::string SpoolPath(int32_t number)
@@ -442,6 +444,112 @@ TEST(FilterRun, Cancelled)
         if (spool)
             std::fclose(spool);
         fs::remove(SpoolPath(number));
+    }
+}
+
+// SIGTERM while the output pipe is full and nobody reads it (a stuck
+// backend): the thread blocked writing does not keep the job alive, the
+// filter ends with 0 within its own bound of a few seconds.
+TEST(FilterRun, CancelledWithOutputStuck)
+{
+    const std::string raster = Scratch() + "/stuck.ras";
+    ASSERT_TRUE(WriteRaster(raster, kWidth, 1800));
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    fcntl(out[0], F_SETPIPE_SZ, 4096); // full at the first lines
+    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+    const int in = open(raster.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    const std::string errPath = Scratch() + "/stuck.err";
+    const pid_t pid = StartFilter(Args(kGate + " XvResolution=0606dpi XvInk=ColorOnly"), kPpd, in, "", errPath, out[1]);
+    close(in);
+    close(out[1]);
+    ASSERT_GT(pid, 0);
+    // The pipe full and a thread blocked writing into it: the main thread
+    // itself, or a worker that the main thread waits for (the signal then
+    // reaches the main thread, and the write is never interrupted).
+    const bool full = WaitUntil(
+        [&] {
+            int queued = 0;
+            const long main = BlockedIn(pid);
+            return ioctl(out[0], FIONREAD, &queued) == 0 && queued >= capacity &&
+                   (main == SYS_write || (main == SYS_futex && AThreadBlockedIn(pid, SYS_write)));
+        },
+        std::chrono::seconds(60));
+    kill(pid, SIGTERM);
+    const int status = WaitExit(pid, std::chrono::seconds(60));
+    close(out[0]);
+    EXPECT_TRUE(full);
+    const std::vector<uint8_t> err = ReadFile(errPath);
+    EXPECT_EQ(status, 0) << std::string(err.begin(), err.end());
+}
+
+// A file-output queue's job that ends without a whole print file (cancelled
+// before its spool file came or in mid-page, or failed) leaves no print file
+// behind; a whole one is handed over (FileOutputQueue).
+TEST(FilterRun, FileOutputQueueLeavesNothingUnfinished)
+{
+    enum Input { SpoolNotYetThere, SpoolMidPage, SpoolUnusable, BandTooWide };
+    const struct {
+        const char *what;
+        Input input;
+        int status;
+    } cases[] = {
+        {"cancelled waiting for the spool file", SpoolNotYetThere, 0},
+        {"cancelled reading a spool file still written", SpoolMidPage, 0},
+        {"spool file not a regular file", SpoolUnusable, 256 - 998 % 256},
+        {"a band the page cannot take", BandTooWide, 256 - 1603 % 256},
+    };
+    int k = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t number = SpoolNumber(k++);
+        fs::remove_all(SpoolPath(number));
+        const std::string id = std::to_string(number);
+        const std::string printFile = std::string(ZT_SPOOL_FOLDER) + id + ".xvq5";
+        fs::remove(printFile);
+        auto args = Args(kGate + " XvResolution=0606api XvInk=ColorOnly XvJobID=" + id, "", "1", "page.png",
+                         "Printer_FileOutput");
+        args[1] = id;
+        const std::string outPath = Scratch() + "/unfinished.out", errPath = Scratch() + "/unfinished.err";
+        FILE *spool = nullptr;
+        std::unique_ptr<SpoolFeeder> feeder;
+        if (c.input == SpoolMidPage) {
+            spool = NewSpoolFile(number);
+            ASSERT_TRUE(spool);
+            feeder = std::make_unique<SpoolFeeder>(spool);
+        } else if (c.input == SpoolUnusable) {
+            fs::create_directories(SpoolPath(number));
+        } else if (c.input == BandTooWide) {
+            WriteSpoolFile(SpoolPath(number), {{kWidth + 1, 2, 3, 0}});
+        }
+        const pid_t pid = StartFilter(args, kPpd, -1, outPath, errPath);
+        ASSERT_GT(pid, 0);
+        bool waited = true;
+        if (c.input == SpoolNotYetThere || c.input == SpoolMidPage) {
+            waited = WaitUntil(
+                [&] {
+                    if (c.input == SpoolMidPage)
+                        return HoldsOpen(pid, SpoolPath(number));
+                    const long call = BlockedIn(pid);
+                    return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+                },
+                std::chrono::seconds(60));
+            // The print file is there while the job runs.
+            EXPECT_TRUE(fs::exists(printFile));
+            kill(pid, SIGTERM);
+        }
+        const int status = WaitExit(pid, std::chrono::seconds(60));
+        feeder.reset();
+        if (spool)
+            std::fclose(spool);
+        EXPECT_TRUE(waited);
+        const std::vector<uint8_t> err = ReadFile(errPath);
+        EXPECT_EQ(status, c.status) << std::string(err.begin(), err.end());
+        EXPECT_FALSE(fs::exists(printFile));
+        EXPECT_TRUE(ReadFile(outPath).empty());
+        fs::remove(printFile);
+        fs::remove_all(SpoolPath(number));
     }
 }
 

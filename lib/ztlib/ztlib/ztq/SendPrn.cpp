@@ -7,6 +7,9 @@ CSendPrn::CSendPrn() : impl_(new Impl) {}
 
 CSendPrn::~CSendPrn()
 {
+    // A copy that stopped half-way leaves no print file for the viewer.
+    if (!impl_->closed && impl_->IsFileOutput())
+        impl_->DiscardFileOutput();
     Close();
 }
 

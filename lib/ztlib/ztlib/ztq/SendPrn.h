@@ -12,7 +12,9 @@ public:
     struct Impl;
 
     CSendPrn();
-    ~CSendPrn(); // closes the output
+    // Closes a print-system job; removes a print file that Close did not
+    // hand over.
+    ~CSendPrn();
     CSendPrn(const CSendPrn &) = delete;
     CSendPrn &operator=(const CSendPrn &) = delete;
 

@@ -32,6 +32,8 @@ struct CSendPrn::Impl {
     int OpenFileOutput(const char *name, ZTQ_PRINTER_TYPE type);
     int WriteFileOutput(const unsigned char *data, unsigned len);
     int CloseFileOutput();
+    // Removes a print file that was never handed over.
+    int DiscardFileOutput();
 
     int OpenCups(const char *printer, const char *docName);
     int WriteCups(const unsigned char *data, unsigned len);

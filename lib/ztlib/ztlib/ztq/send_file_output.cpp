@@ -100,6 +100,20 @@ int CSendPrn::Impl::WriteFileOutput(const unsigned char *data, unsigned len)
     return 0;
 }
 
+int CSendPrn::Impl::DiscardFileOutput()
+{
+    if (file < 0)
+        return 0;
+    // Only the file this output made: one put in its place stays.
+    struct stat made, named;
+    if (fstat(file, &made) == 0 && lstat(name, &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino)
+        unlink(name);
+    close(file);
+    file = -1;
+    return 0;
+}
+
 int CSendPrn::Impl::CloseFileOutput()
 {
     if (file < 0)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SendPrnImpl.h"
 #include "process_list.h"
@@ -119,12 +120,62 @@ TEST(FileOutput, FreshNameSafeCreateAndHandOver) {
         const unsigned char more[] = "x";
         EXPECT_EQ(a.Write(more, 1), 0);
     }
-    EXPECT_EQ(ModeOf(first), 0644u);  // handed over by the destructor
+    EXPECT_EQ(ModeOf(first), 0u);  // never handed over: gone with its output
     std::ifstream t(target);
     std::string kept;
     t >> kept;
     EXPECT_EQ(kept, "keep");
     std::filesystem::remove(target);
+}
+
+// A print file that Close does not hand over (a copy that stopped half-way,
+// whatever it wrote) goes with its output: the viewer sees whole files only.
+// A file put in its place under the same name is not the output's to remove.
+TEST(FileOutput, PrintFileNotHandedOverIsNotLeft) {
+    const ZTQ_PRINTER_TYPE type = 0x80000008LL;  // ZTQ8: no other test uses its folder
+    std::filesystem::create_directories(ZT_CACHE_FOLDER);
+    const struct {
+        const char *what;
+        size_t bytes;
+        bool close;
+        bool replaced;
+        mode_t left;  // 0: no file
+    } cases[] = {
+        {"opened, nothing written", 0, false, false, 0},
+        {"written, not closed", 100, false, false, 0},
+        {"written and closed", 100, true, false, 0644},
+        {"closed with nothing written", 0, true, false, 0644},
+        {"another file put in its place", 100, false, true, 0640},
+    };
+    // The viewer runs in a process list of the test's own. A failure in
+    // case k gives 10 k + the step that failed.
+    const int rc = ztqtest::InOwnProcessList([&] {
+        ztqtest::ViewerStandIn viewer("ZTQ8FileViewer");
+        int k = 0;
+        for (const auto &c : cases) {
+            k += 10;
+            std::string path;
+            {
+                CSendPrn out;
+                if (out.State().OpenFileOutput(nullptr, type) != 0) return k + 1;
+                path = out.State().name;
+                const std::vector<unsigned char> data(c.bytes, 0x1b);
+                if (c.bytes && out.Write(data.data(), static_cast<unsigned>(data.size())) != 0) return k + 2;
+                if (c.close && out.Close() != 0) return k + 3;
+                if (c.replaced) {
+                    const std::string other = path + ".other";
+                    { std::ofstream(other) << "other"; }
+                    chmod(other.c_str(), 0640);
+                    if (rename(other.c_str(), path.c_str()) != 0) return k + 4;
+                }
+            }
+            const mode_t left = ModeOf(path);
+            std::filesystem::remove(path);
+            if (left != c.left) return k + 5;
+        }
+        return 0;
+    });
+    EXPECT_EQ(rc, 0) << (rc >= 10 && rc < 60 ? cases[rc / 10 - 1].what : "");
 }
 
 }  // namespace
