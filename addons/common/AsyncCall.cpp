@@ -14,38 +14,81 @@ struct PendingCall {
     napi_ref self = nullptr;
     napi_deferred deferred = nullptr;
     std::shared_ptr<HostChannel> channel;
+    std::shared_ptr<HostChannel> settle_after;
     MethodBody body;
     ResultBuilder build;
     bool failed = false;
     std::string failure;
 };
 
-// On the host's thread; a null env when the environment went with the call
-// still queued.
-void settle(napi_env env, napi_value, void *, void *data)
+void report(const PendingCall &call, const char *detail)
 {
-    std::unique_ptr<PendingCall> call(static_cast<PendingCall *>(data));
+    std::fprintf(stderr, "%s: %s\n", call.addon, detail);
+}
+
+// The rejection of a call: its failure, the host's pending exception, or
+// the panic text.
+napi_value rejection(napi_env env, const PendingCall &call)
+{
+    napi_value error = nullptr;
+    bool pending = false;
+    napi_is_exception_pending(env, &pending);
+    if (pending) {
+        napi_get_and_clear_last_exception(env, &error);
+    }
+    if (call.failed || !error) {
+        error = make_error(env, call.failed ? call.failure : std::string("Failed to create the result"),
+                           "GenericFailure");
+    }
+    return error;
+}
+
+// On the host's thread; a null env when the environment went with the call
+// still queued. Nothing thrown here may reach node: it would end the process.
+void settle(napi_env env, PendingCall *raw)
+{
+    std::unique_ptr<PendingCall> call(raw);
     if (!env) {
         return;
     }
     napi_delete_reference(env, call->self);
-    napi_value value = call->failed ? nullptr : call->build(env);
-    if (value) {
-        napi_resolve_deferred(env, call->deferred, value);
-    } else {
-        napi_value error = nullptr;
-        bool pending = false;
-        napi_is_exception_pending(env, &pending);
-        if (call->failed) {
-            error = make_error(env, call->failure, "GenericFailure");
-        } else if (pending) {
-            napi_get_and_clear_last_exception(env, &error);
-        } else {
-            error = make_error(env, "Failed to create the result", "GenericFailure");
+    napi_value value = nullptr;
+    if (!call->failed) {
+        try {
+            value = call->build(env);
+        } catch (const BodyFailure &f) {
+            report(*call, f.detail.c_str());
+            call->failed = true;
+            call->failure = f.message;
+        } catch (const std::exception &e) {
+            report(*call, e.what());
+            call->failed = true;
+            call->failure = kPanicText;
+        } catch (...) {
+            report(*call, "unknown exception while building the result");
+            call->failed = true;
+            call->failure = kPanicText;
         }
+        call->build = nullptr;
+    }
+    try {
+        if (value) {
+            napi_resolve_deferred(env, call->deferred, value);
+        } else {
+            napi_reject_deferred(env, call->deferred, rejection(env, *call));
+        }
+    } catch (...) {
+        // Out of memory for the error's text: a bare rejection.
+        napi_value error = nullptr;
+        napi_get_undefined(env, &error);
         napi_reject_deferred(env, call->deferred, error);
     }
     call->channel->release();
+}
+
+void settle_queued(napi_env env, napi_value, void *, void *data)
+{
+    settle(env, static_cast<PendingCall *>(data));
 }
 
 void run_body(PendingCall *call)
@@ -53,39 +96,57 @@ void run_body(PendingCall *call)
     try {
         call->build = call->body();
     } catch (const BodyFailure &f) {
-        std::fprintf(stderr, "%s: %s\n", call->addon, f.detail.c_str());
+        report(*call, f.detail.c_str());
         call->failed = true;
         call->failure = f.message;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s: %s\n", call->addon, e.what());
+        report(*call, e.what());
+        call->failed = true;
+        call->failure = kPanicText;
+    } catch (...) {
+        report(*call, "unknown exception in the method body");
         call->failed = true;
         call->failure = kPanicText;
     }
     call->body = nullptr;
     std::shared_ptr<HostChannel> channel = call->channel;
-    if (!channel->post(call)) {
-        // The host is gone: nobody waits for this promise, and its handles
-        // went with the environment.
-        call->build = nullptr;
-        delete call;
-        channel->release();
+    std::shared_ptr<HostChannel> after = std::move(call->settle_after);
+    try {
+        // Behind what the body queued on the other channel, so the host has
+        // all of it before the promise settles.
+        if (after && after->post_step([call](napi_env env) { settle(env, call); })) {
+            return;
+        }
+        if (channel->post(call)) {
+            return;
+        }
+    } catch (...) {
+        // No memory to queue the settling step: as if the host were gone.
     }
+    // The host is gone: nobody waits for this promise, and its handles
+    // went with the environment.
+    call->build = nullptr;
+    delete call;
+    channel->release();
 }
 
 } // namespace
 
-napi_value spawn_async_call(napi_env env, napi_value self, const char *addon, MethodBody body, const Launcher &launch)
+napi_value spawn_async_call(napi_env env, napi_value self, const char *addon, MethodBody body, const Launcher &launch,
+                            std::shared_ptr<HostChannel> settle_after)
 {
     auto call = std::make_unique<PendingCall>();
     call->addon = addon;
     call->body = std::move(body);
+    call->settle_after = std::move(settle_after);
     napi_value promise = nullptr;
     napi_status status = napi_create_reference(env, self, 1, &call->self);
     if (status == napi_ok) {
         status = napi_create_promise(env, &call->deferred, &promise);
     }
     if (status == napi_ok) {
-        call->channel = HostChannel::open(env, nullptr, (std::string(addon) + "_call").c_str(), settle, false, status);
+        call->channel =
+            HostChannel::open(env, nullptr, (std::string(addon) + "_call").c_str(), settle_queued, false, status);
     }
     if (status != napi_ok) {
         if (call->self) {
@@ -99,10 +160,10 @@ napi_value spawn_async_call(napi_env env, napi_value self, const char *addon, Me
         launch([running] { run_body(running); });
     } catch (const std::exception &e) {
         // Nothing started: the promise is rejected here and now.
-        std::fprintf(stderr, "%s: %s\n", addon, e.what());
+        report(*running, e.what());
         running->failed = true;
         running->failure = kPanicText;
-        settle(env, nullptr, nullptr, running);
+        settle(env, running);
     }
     return promise;
 }

@@ -7,10 +7,13 @@
 #define ZT_ADDON_ASYNC_CALL_H
 
 #include <functional>
+#include <memory>
 #include <node_api.h>
 #include <string>
 
 namespace zt_addon {
+
+class HostChannel;
 
 constexpr const char *kPanicText = "Panic in async function";
 constexpr const char *kPoisonedText = "Once instance has previously been poisoned";
@@ -30,7 +33,8 @@ inline BodyFailure body_failure(std::string detail)
 }
 
 // Builds the promise value on the host's thread; null with a pending
-// exception when a value cannot be made.
+// exception when a value cannot be made. What it throws rejects the promise
+// as a failure of the body does.
 using ResultBuilder = std::function<napi_value(napi_env)>;
 // Runs on a worker thread and returns how to build the value. What it uses
 // of an instance it must hold itself: the instance may be finalised meanwhile.
@@ -41,8 +45,12 @@ using Launcher = std::function<void(std::function<void()> run)>;
 
 // Holds `self` until the promise settles, hands the body to `launch` and
 // returns the promise; null with a pending exception when the call cannot
-// be started. `addon` heads the failure lines on the error output.
-napi_value spawn_async_call(napi_env env, napi_value self, const char *addon, MethodBody body, const Launcher &launch);
+// be started. `addon` heads the failure lines on the error output. With a
+// `settle_after` channel (an instance's data callback, say), the promise
+// settles on that channel, after everything the body queued on it; when
+// that channel is closed, on the call's own.
+napi_value spawn_async_call(napi_env env, napi_value self, const char *addon, MethodBody body, const Launcher &launch,
+                            std::shared_ptr<HostChannel> settle_after = nullptr);
 
 } // namespace zt_addon
 

@@ -13,13 +13,12 @@ CarriedLibrary::CarriedLibrary(const CarriedLibraryDef &def)
     : def_(def), overwrite_(def.overwrite_default), entries_(size_t(def.name_count))
 {}
 
-std::string CarriedLibrary::load()
+std::string CarriedLibrary::load(const std::string &output_dir, bool overwrite)
 {
-    const bool overwrite = overwrite_.load();
-    if (output_dir_.empty()) {
+    if (output_dir.empty()) {
         return std::string(def_.file_name) + " output dir has not been set.";
     }
-    LibraryFileResult file = write_library_file(def_.file_name, output_dir_, overwrite, def_.image_begin,
+    LibraryFileResult file = write_library_file(def_.file_name, output_dir, overwrite, def_.image_begin,
                                                 size_t(def_.image_end - def_.image_begin));
     if (!file.ok) {
         return file.error;
@@ -45,7 +44,7 @@ void CarriedLibrary::ensure_loaded()
     if (state_.load(std::memory_order_acquire) == LoadState::Loaded) {
         return;
     }
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(load_lock_);
     switch (state_.load(std::memory_order_acquire)) {
     case LoadState::Loaded:
         return;
@@ -54,7 +53,14 @@ void CarriedLibrary::ensure_loaded()
     case LoadState::NotLoaded:
         break;
     }
-    std::string error = load();
+    std::string output_dir;
+    bool overwrite;
+    {
+        std::lock_guard<std::mutex> settings(settings_lock_);
+        output_dir = output_dir_;
+        overwrite = overwrite_.load();
+    }
+    std::string error = load(output_dir, overwrite);
     if (!error.empty()) {
         state_.store(LoadState::Failed, std::memory_order_release);
         throw body_failure(error);
@@ -64,6 +70,9 @@ void CarriedLibrary::ensure_loaded()
 
 void *CarriedLibrary::entry(int index)
 {
+    if (index < 0 || index >= def_.name_count) {
+        throw body_failure("no library entry number " + std::to_string(index));
+    }
     ensure_loaded();
     const Entry &e = entries_[size_t(index)];
     if (!e.function) {
@@ -104,7 +113,7 @@ napi_value CarriedLibrary::set_output_dir(napi_env env, napi_callback_info info)
     if (!get_string(env, arg, "dir", dir)) {
         return nullptr;
     }
-    std::lock_guard<std::mutex> hold(library->lock_);
+    std::lock_guard<std::mutex> hold(library->settings_lock_);
     library->output_dir_ = std::move(dir);
     return undefined_value(env);
 }

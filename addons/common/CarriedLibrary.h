@@ -35,8 +35,9 @@ public:
     explicit CarriedLibrary(const CarriedLibraryDef &def);
 
     // The bound function of an entry, loading the library first if needed;
-    // throws a BodyFailure when the load failed or the name was not found.
-    // A load that stopped is final for the process.
+    // throws a BodyFailure when the load failed, the name was not found or
+    // the entry number lies outside the table. A load that stopped is final
+    // for the process.
     void *entry(int index);
     // The entry number of a name of the table; -1 when it has none.
     int index_of(const char *name) const;
@@ -52,17 +53,21 @@ private:
         std::string error;
     };
 
-    std::string load();
+    std::string load(const std::string &output_dir, bool overwrite);
     void ensure_loaded();
     static napi_value set_output_dir(napi_env env, napi_callback_info info);
     static napi_value set_overwrite(napi_env env, napi_callback_info info);
 
     const CarriedLibraryDef def_;
-    // Only the first load reads these; the lock is held for the whole load,
-    // so a folder set meanwhile waits for it.
-    std::mutex lock_;
+    // The settings: only the first load reads them, at its start. Their lock
+    // is held for that read only, so setting a folder never waits for a load
+    // (writing, syncing and opening the library may take long).
+    std::mutex settings_lock_;
     std::string output_dir_;
     std::atomic<bool> overwrite_;
+    // Held for the whole one-time load: calls that need the library meanwhile
+    // wait for it.
+    std::mutex load_lock_;
     std::atomic<LoadState> state_{LoadState::NotLoaded};
     std::vector<Entry> entries_;
 };

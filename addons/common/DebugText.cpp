@@ -1,5 +1,7 @@
 #include "DebugText.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -38,36 +40,6 @@ bool is_noncharacter(uint32_t cp)
     return (cp & 0xfffe) == 0xfffe;
 }
 
-// The code point at `at` and its length; length 0 for a byte that starts no
-// well-formed character.
-uint32_t decode(const std::string &s, size_t at, size_t &length)
-{
-    const unsigned char c = static_cast<unsigned char>(s[at]);
-    length = 0;
-    if (c < 0x80) {
-        length = 1;
-        return c;
-    }
-    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-    if (n == 0 || at + n > s.size()) {
-        return 0;
-    }
-    uint32_t cp = c & (0x7f >> n);
-    for (size_t i = 1; i < n; ++i) {
-        const unsigned char t = static_cast<unsigned char>(s[at + i]);
-        if ((t & 0xc0) != 0x80) {
-            return 0;
-        }
-        cp = cp << 6 | (t & 0x3f);
-    }
-    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
-        return 0;
-    }
-    length = n;
-    return cp;
-}
-
 std::string braced(const char *prefix, uint32_t value)
 {
     char text[24];
@@ -82,7 +54,7 @@ std::string quoted(const std::string &text)
     std::string out = "\"";
     for (size_t at = 0; at < text.size();) {
         size_t n;
-        uint32_t cp = decode(text, at, n);
+        uint32_t cp = decode_utf8(text, at, n);
         if (n == 0) {
             out += braced("x", static_cast<unsigned char>(text[at]));
             ++at;

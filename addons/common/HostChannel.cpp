@@ -2,17 +2,25 @@
 
 namespace zt_addon {
 
+// One queued entry: an item for call_js, or a step of the channel's own.
+struct HostChannel::Item {
+    napi_threadsafe_function_call_js call_js = nullptr;
+    void *data = nullptr;
+    std::function<void(napi_env)> step;
+};
+
 std::shared_ptr<HostChannel> HostChannel::open(napi_env env, napi_value callback, const char *name,
                                                napi_threadsafe_function_call_js call_js, bool weak, napi_status &status)
 {
     auto channel = std::make_shared<HostChannel>();
+    channel->call_js_ = call_js;
     // The finaliser's own hold keeps the wrapper until node is done with it.
     auto *hold = new std::shared_ptr<HostChannel>(channel);
     napi_value resource_name = nullptr;
     status = napi_create_string_utf8(env, name, NAPI_AUTO_LENGTH, &resource_name);
     if (status == napi_ok) {
         status = napi_create_threadsafe_function(env, callback, nullptr, resource_name, 0, 1, hold, finalized, nullptr,
-                                                 call_js, &channel->function_);
+                                                 dispatch, &channel->function_);
     }
     if (status != napi_ok) {
         delete hold;
@@ -38,12 +46,46 @@ void HostChannel::finalized(napi_env, void *data, void *)
     delete hold;
 }
 
-bool HostChannel::post(void *data)
+// On the host's thread, or with a null env when the environment went.
+void HostChannel::dispatch(napi_env env, napi_value callback, void *, void *data)
+{
+    std::unique_ptr<Item> item(static_cast<Item *>(data));
+    if (item->step) {
+        item->step(env);
+    } else if (item->call_js) {
+        item->call_js(env, callback, nullptr, item->data);
+    }
+}
+
+bool HostChannel::queue(Item *item)
 {
     // Held across the call, so the function cannot be finalised under it;
     // the queue is unlimited, so the call does not wait for the host.
     std::lock_guard<std::mutex> guard(lock_);
-    return function_ && napi_call_threadsafe_function(function_, data, napi_tsfn_blocking) == napi_ok;
+    return function_ && napi_call_threadsafe_function(function_, item, napi_tsfn_blocking) == napi_ok;
+}
+
+bool HostChannel::post(void *data)
+{
+    auto item = std::make_unique<Item>();
+    item->call_js = call_js_;
+    item->data = data;
+    if (!queue(item.get())) {
+        return false;
+    }
+    item.release();
+    return true;
+}
+
+bool HostChannel::post_step(std::function<void(napi_env)> step)
+{
+    auto item = std::make_unique<Item>();
+    item->step = std::move(step);
+    if (!queue(item.get())) {
+        return false;
+    }
+    item.release();
+    return true;
 }
 
 void HostChannel::release()

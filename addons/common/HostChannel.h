@@ -6,6 +6,7 @@
 #ifndef ZT_ADDON_HOST_CHANNEL_H
 #define ZT_ADDON_HOST_CHANNEL_H
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <node_api.h>
@@ -26,16 +27,26 @@ public:
     // handed to call_js with a null env.
     bool post(void *data);
 
+    // Queues `step` to run on the host's thread once everything posted
+    // before it has been handed to call_js; any thread. It gets a null env
+    // when the environment went with it still queued. False when the channel
+    // is closed: then `step` is not kept.
+    bool post_step(std::function<void(napi_env)> step);
+
     // Gives the channel up; any thread, more than once is harmless.
     void release();
 
     bool is_open();
 
 private:
+    struct Item;
     static void finalized(napi_env env, void *data, void *hint);
+    static void dispatch(napi_env env, napi_value callback, void *context, void *data);
+    bool queue(Item *item);
 
     std::mutex lock_;
     napi_threadsafe_function function_ = nullptr; // null once closed
+    napi_threadsafe_function_call_js call_js_ = nullptr;
 };
 
 } // namespace zt_addon

@@ -1,11 +1,12 @@
 #include "LibraryFile.h"
 
+#include "CallerFiles.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -105,13 +106,20 @@ bool write_all(int fd, const uint8_t *bytes, size_t size, std::string &error)
     return true;
 }
 
+// system_error_text, with the caller-files helper's own text for a name
+// that holds something other than a regular file.
+std::string file_error_text(const std::string &what, int error)
+{
+    return what + ": " + ztfile::Reason(error) + " (os error " + std::to_string(error) + ")";
+}
+
 bool holds_exactly(const std::string &path, const uint8_t *bytes, size_t size, std::string &error)
 {
     Fd f;
-    f.fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    f.fd = ztfile::OpenRegular(path.c_str());
     struct stat st {};
     if (f.fd < 0 || fstat(f.fd, &st) != 0) {
-        error = system_error_text("cannot read back " + path, errno);
+        error = file_error_text("cannot read back " + path, errno);
         return false;
     }
     if (!S_ISREG(st.st_mode) || uint64_t(st.st_size) != uint64_t(size)) {
@@ -160,39 +168,18 @@ LibraryFileResult write_library_file(const std::string &file_name, const std::st
         unlink(result.path.c_str());
     }
 
-    std::random_device random;
-    std::string temp;
-    Fd f;
-    for (int attempt = 0; attempt < 16 && f.fd < 0; ++attempt) {
-        temp = result.path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(random() % 1000000);
-        f.fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (f.fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (f.fd < 0) {
-        result.error = system_error_text("cannot create " + temp, errno);
+    // A new file beside the name, synced and renamed into place when whole:
+    // a loader in another process never sees half a library.
+    ztfile::NewFile file;
+    if (!file.Open(result.path.c_str(), 0644)) {
+        result.error = file_error_text("cannot create a file beside " + result.path, errno);
         return result;
     }
-    bool written = fchmod(f.fd, 0644) == 0 && write_all(f.fd, bytes, size, result.error);
-    if (written && fsync(f.fd) != 0) {
-        result.error = system_error_text("cannot sync " + temp, errno);
-        written = false;
+    if (!write_all(file.Descriptor(), bytes, size, result.error)) {
+        return result;
     }
-    if (close(f.fd) != 0 && written) {
-        result.error = system_error_text("cannot write " + temp, errno);
-        written = false;
-    }
-    f.fd = -1;
-    if (written && rename(temp.c_str(), result.path.c_str()) != 0) {
-        result.error = system_error_text("cannot rename " + temp, errno);
-        written = false;
-    }
-    if (!written) {
-        if (result.error.empty()) {
-            result.error = system_error_text("cannot write " + temp, errno);
-        }
-        unlink(temp.c_str());
+    if (!file.Commit()) {
+        result.error = file_error_text("cannot write " + result.path, errno);
         return result;
     }
     result.ok = holds_exactly(result.path, bytes, size, result.error);

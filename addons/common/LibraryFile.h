@@ -18,9 +18,11 @@ struct LibraryFileResult {
 // Creates the folder (0755 under the umask) and refuses one that others could
 // change: group- or world-writable without the sticky bit, or owned by a user
 // other than this process's or root, itself or any folder above it. The bytes
-// go to a new temporary file (0644) that is synced and renamed over the path;
-// the file found at the path afterwards must hold exactly the bytes. With
-// `overwrite` an existing file is removed first.
+// go to a new file beside the path (0644 under the umask, never wider than a
+// file it replaces) that is synced and renamed over the path; anything at the
+// path but a regular file (a link, a FIFO, a folder) is refused and left as
+// it is. The file found at the path afterwards must hold exactly the bytes.
+// With `overwrite` an existing file (or link) is removed first.
 LibraryFileResult write_library_file(const std::string &file_name, const std::string &folder, bool overwrite,
                                      const uint8_t *bytes, size_t size);
 

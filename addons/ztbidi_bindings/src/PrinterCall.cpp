@@ -78,7 +78,7 @@ std::string take_library_string(const char *text, const c_api::error_record &err
     bool valid = true;
     if (err.code == 0 && text) {
         owned.assign(text);
-        valid = is_utf8(owned);
+        valid = zt_addon::is_utf8(owned);
     }
     free_string(text);
     if (!valid) {

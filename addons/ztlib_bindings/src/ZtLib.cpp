@@ -3,7 +3,6 @@
 #include "ZtLib.h"
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "DebugText.h"
@@ -11,6 +10,7 @@
 #include "Logger.h"
 #include "NapiUtil.h"
 #include "TargetPath.h"
+#include "WorkerThreads.h"
 
 namespace ztlib_bindings {
 namespace {
@@ -35,14 +35,18 @@ struct EnumContext {
     std::vector<Printer> *printers;
 };
 
-// Each call has its own thread: a send blocks in the print system for as
-// long as the print file takes, and calls never wait for each other. A body
-// holds copies of what it reads of the instance, which its host environment
-// may finalise meanwhile.
+// A send blocks in the print system for as long as the print file takes, so
+// calls get threads of their own, up to this many; further calls wait for
+// one to be free.
+constexpr size_t kMaxCallThreads = 16;
+
+// A body holds copies of what it reads of the instance, which its host
+// environment may finalise meanwhile.
 napi_value spawn_async_call(napi_env env, napi_value self, zt_addon::MethodBody body)
 {
+    static zt_addon::WorkerThreads *threads = new zt_addon::WorkerThreads(kMaxCallThreads);
     return zt_addon::spawn_async_call(env, self, "ztlib_bindings", std::move(body),
-                                      [](std::function<void()> run) { std::thread(std::move(run)).detach(); });
+                                      [](std::function<void()> run) { threads->submit(std::move(run)); });
 }
 
 std::string debug_form(const std::vector<Printer> &printers)

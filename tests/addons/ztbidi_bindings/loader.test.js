@@ -128,3 +128,34 @@ test('a name missing in the library fails only the calls that use it', () => {
   assert.strictEqual(result.after.ok[0], 0);
   assert.strictEqual(result.ztq8.ok[0], 0);
 });
+
+// The load holds no lock that setting the folder needs: the folder is read
+// when the load starts, and a load that takes long (here: the library's own
+// initialiser waits for the test) keeps nobody else waiting.
+test('setting the folder does not wait for a load that is running', () => {
+  const dir = tempDir();
+  const gate = path.join(dir, 'gate');
+  const r = runChild(`
+    const fs = require('node:fs');
+    process.env.ZT_SLOW_LOAD_GATE = ${JSON.stringify(gate)};
+    const m = require(${JSON.stringify(process.env.ZTBIDI_BINDINGS_SLOW_LOAD)});
+    m.setZtbidiDllOutputDir(${JSON.stringify(path.join(dir, 'first'))});
+    const call = new m.Log(false).fetchLog('a').then((v) => v, (e) => e.message);
+    (async () => {
+      const until = Date.now() + 30000;
+      while (!fs.existsSync(${JSON.stringify(gate + '.entered')}) && Date.now() < until) {
+        await new Promise((r) => setTimeout(r, 5));
+      }
+      m.setZtbidiDllOutputDir(${JSON.stringify(path.join(dir, 'second'))});
+      fs.writeFileSync(${JSON.stringify(gate)}, '');
+      console.log(JSON.stringify(await call));
+    })();
+  `);
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.ok(fs.existsSync(`${gate}.entered`), 'the load never started');
+  assert.ok(!fs.existsSync(`${gate}.timedout`), 'setting the folder waited for the load');
+  // The library has none of the names: the call itself fails.
+  assert.strictEqual(JSON.parse(r.stdout), 'Panic in async function');
+  assert.ok(fs.existsSync(path.join(dir, 'first', 'libztbidi.dylib')));
+  assert.ok(!fs.existsSync(path.join(dir, 'second')));
+});

@@ -83,6 +83,95 @@ test('with onData the chunks go to the host and the entries are null', async () 
   assert.deepStrictEqual(split, [0, [], 0, null]);
 });
 
+test('every chunk reaches onData before its call settles, whatever their number', async () => {
+  // More chunks than node hands over in one turn of its event loop.
+  const bytes = Buffer.concat(Array.from({ length: 300 }, () => workedExample));
+  const name = printer('N', { log: file(bytes), chunk: 2 });
+  let received = 0;
+  const log = new m.Log(false, (err, printerName, chunk) => { received += chunk.length; });
+  const calls = {
+    fetchLog: () => log.fetchLog(name),
+    fetchLogWithSplitLogs: () => log.fetchLogWithSplitLogs(name, 'c', 1000),
+    fetchPartsLog: () => log.fetchPartsLog(name, 0, 0),
+    fetchPartsLogZtq8WithSplitLogs: () => log.fetchPartsLogZtq8WithSplitLogs(name, 0, 0, 'c', 1000),
+  };
+  for (const [method, call] of Object.entries(calls)) {
+    received = 0;
+    const atSettle = await call().then(() => received);
+    assert.strictEqual(atSettle, bytes.length, method);
+  }
+  // Two calls at once: each settles only after its own chunks.
+  received = 0;
+  const other = printer('N2', { log: file(bytes), chunk: 3 });
+  const both = await Promise.all([log.fetchLog(name).then(() => received), log.fetchLog(other).then(() => received)]);
+  assert.ok(both.every((n) => n >= bytes.length), JSON.stringify(both));
+  assert.strictEqual(Math.max(...both), 2 * bytes.length);
+});
+
+// A file of another user at the dump's name, in a sticky folder open to
+// everyone as /tmp is: root's dump replaces the name with a file of root's,
+// another caller gets no dump; the planted file keeps its content either way.
+test('a dump file that another user planted is never written into', () => {
+  const top = tempDir();
+  fs.chmodSync(top, 0o755);
+  const sticky = path.join(top, 'sticky');
+  fs.mkdirSync(sticky);
+  fs.chmodSync(sticky, 0o1777);
+  const logFile = path.join(top, 'log');
+  fs.writeFileSync(logFile, workedExample);
+  fs.chmodSync(logFile, 0o644);
+  const plant = (base) => {
+    const at = path.join(sticky, base);
+    fs.writeFileSync(at, 'theirs');
+    fs.chmodSync(at, 0o666);
+    fs.chownSync(at, 65534, 65534);
+    // Kept open, so its own content can be read whatever the name holds later.
+    const fd = fs.openSync(at, 'r');
+    return { at, fd, ino: fs.fstatSync(fd).ino };
+  };
+  const untouched = (planted) => {
+    const buffer = Buffer.alloc(16);
+    const n = fs.readSync(planted.fd, buffer, 0, buffer.length, 0);
+    return fs.fstatSync(planted.fd).uid === 65534 && buffer.subarray(0, n).toString() === 'theirs';
+  };
+  const name = printer('P', { log: logFile, chunk: 5 });
+
+  // Another caller (user 1): no dump, the fetch itself goes on.
+  const theirs = plant('dump-other.bin');
+  const libDir = path.join(top, 'lib');
+  const r = runChild(`
+    const m = require(${JSON.stringify(fakeAddon)});
+    m.setZtbidiDllOutputDir(${JSON.stringify(libDir)});
+    (async () => {
+      await new m.Log(false).fetchLog('load the library as root');
+      process.setgid(1);
+      process.setuid(1);
+      const [code, entries] = await new m.Log(false).fetchLog(${JSON.stringify(name)}, ${JSON.stringify(theirs.at)});
+      console.log(JSON.stringify([process.getuid(), code, entries.length]));
+    })();
+  `);
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.deepStrictEqual(JSON.parse(r.stdout), [1, 0, 1]);
+  assert.ok(untouched(theirs), 'the other user\'s file was written into');
+  assert.strictEqual(fs.lstatSync(theirs.at).ino, theirs.ino);
+  assert.deepStrictEqual(fs.readdirSync(sticky), ['dump-other.bin']);
+
+  // Root: a fresh file of root's takes the name.
+  const planted = plant('dump-root.bin');
+  return (async () => {
+    assert.deepStrictEqual(await new m.Log(false).fetchLog(name, planted.at), [0, [workedEntry]]);
+    assert.ok(untouched(planted), 'the planted file was written into');
+    const now = fs.lstatSync(planted.at);
+    assert.ok(now.isFile());
+    assert.notStrictEqual(now.ino, planted.ino);
+    assert.strictEqual(now.uid, process.getuid());
+    assert.deepStrictEqual(fs.readFileSync(planted.at), workedExample);
+    assert.deepStrictEqual(fs.readdirSync(sticky).sort(), ['dump-other.bin', 'dump-root.bin']);
+    fs.closeSync(theirs.fd);
+    fs.closeSync(planted.fd);
+  })();
+});
+
 test('parts log: summary, skipped first second, routes and the library text freed', async () => {
   const trace = path.join(tempDir(), 'trace');
   process.env.ZTBIDIFAKE_FREE_TRACE = path.join(tempDir(), 'free');

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "FirmwarePackage.h"
+#include "TempFolder.h"
 
 namespace ztbidi_bindings {
 namespace {
@@ -202,6 +205,38 @@ TEST(FirmwarePackage, ReadIntoTheStore)
     EXPECT_EQ(read_firmware_package_into(store, 0, path, current).result.code, -1);
     ::unlink(path.c_str());
     ::unlink(fifo.c_str());
+}
+
+// A FIFO or a device named as the package is refused without being opened:
+// a FIFO's writer is not released and a device's driver does not run. The
+// system reports every real open of a watched file, none for a look at its
+// kind.
+TEST(FirmwarePackage, SpecialFilesAreNeverOpened)
+{
+    zttest::TempFolder folder("ztzpk");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string fifo = folder / "fifo";
+    const std::string device = folder / "null";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> names = {fifo};
+    // Only root may make a device node (a copy of /dev/null of our own, so
+    // that nobody else opens it meanwhile).
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        names.push_back(device);
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string &name : names) {
+        ASSERT_GE(inotify_add_watch(watch, name.c_str(), IN_OPEN | IN_CLOSE), 0) << name;
+    }
+    FirmwareStore store;
+    for (const std::string &name : names) {
+        FirmwareReadOutcome r = read_firmware_package_into(store, 0, name, std::vector<std::string>(8, "0"));
+        EXPECT_EQ(r.result.code, -1) << name;
+        char events[4096];
+        EXPECT_EQ(read(watch, events, sizeof events), -1) << name << " was opened";
+    }
+    close(watch);
 }
 
 } // namespace

@@ -91,18 +91,30 @@ TEST(LibraryFile, RefusesFoldersOthersCanChange)
     }
 }
 
-TEST(LibraryFile, ALinkAtThePathIsReplacedNotFollowed)
+// A link at the path is neither followed nor replaced: the write is refused
+// and both stay as they were. With the overwrite flag the link is removed
+// first and the library takes its place.
+TEST(LibraryFile, ALinkAtThePathIsNeverFollowed)
 {
     TempDir tmp;
     std::string target = tmp.path + "/victim";
     std::ofstream(target) << "keep me";
-    ASSERT_EQ(symlink(target.c_str(), (tmp.path + "/libztbidi.dylib").c_str()), 0);
+    const std::string path = tmp.path + "/libztbidi.dylib";
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
     auto r = write_library_file("libztbidi.dylib", tmp.path, false, kBytes, sizeof kBytes);
-    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
     EXPECT_EQ(read_file(target), "keep me");
     struct stat st {};
-    ASSERT_EQ(lstat(r.path.c_str(), &st), 0);
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    r = write_library_file("libztbidi.dylib", tmp.path, true, kBytes, sizeof kBytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(read_file(target), "keep me");
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(path), std::string(reinterpret_cast<const char *>(kBytes), sizeof kBytes));
 }
 
 TEST(LibraryFile, FailuresNameTheSystemError)

@@ -118,3 +118,41 @@ test('two workers call at once, each with its own callbacks', () => {
   `);
   assert.deepStrictEqual(JSON.parse(out), [[0, null, 48, 2, 1], [0, null, 48, 2, 1]]);
 });
+
+// The addon's worker threads when the system gives fewer than it wants: a
+// user of its own with room for `room` more threads (RLIMIT_NPROC counts
+// every thread of the user), and six calls at once.
+function withThreadRoom(room) {
+  const top = tempDir();
+  fs.chmodSync(top, 0o755);
+  const uid = 40000 + (process.pid % 20000); // a user that runs nothing else
+  const libDir = path.join(top, 'lib');
+  fs.mkdirSync(libDir);
+  fs.chownSync(libDir, uid, uid);
+  const r = runChild(`
+    const fs = require('node:fs');
+    const { execFileSync } = require('node:child_process');
+    const m = require(${JSON.stringify(fakeAddon)});
+    m.setZtbidiDllOutputDir(${JSON.stringify(libDir)});
+    process.setgid(${uid});
+    process.setuid(${uid});
+    const threads = () => Number(/^Threads:\\s+(\\d+)/m.exec(fs.readFileSync('/proc/self/status', 'utf8'))[1]);
+    execFileSync('prlimit', ['--pid', String(process.pid), '--nproc=' + (threads() + ${room})]);
+    const log = new m.Log(false);
+    Promise.all([1, 2, 3, 4, 5, 6].map((n) => log.fetchLog('T' + n).then((v) => v, (e) => e.message)))
+      .then((results) => console.log(JSON.stringify(results)));
+  `);
+  assert.strictEqual(r.status, 0, r.stderr);
+  return { results: JSON.parse(r.stdout), stderr: r.stderr };
+}
+
+test('threads that cannot start: the calls run on those that did', () => {
+  const { results } = withThreadRoom(2);
+  assert.deepStrictEqual(results, Array(6).fill([0, null]));
+});
+
+test('no thread at all: every call is rejected and the process goes on', () => {
+  const { results, stderr } = withThreadRoom(0);
+  assert.deepStrictEqual(results, Array(6).fill('Panic in async function'));
+  assert.match(stderr, /no worker thread could be started/);
+});

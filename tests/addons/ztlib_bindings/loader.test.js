@@ -67,3 +67,33 @@ test('a library file that cannot be written fails the load', () => {
   `);
   assert.deepStrictEqual(result, [panic, poisoned]);
 });
+
+test('calls share a bounded set of threads: forty calls that wait start sixteen', () => {
+  const dir = tempDir();
+  const { result } = scenario(`
+    m.setZtlibOutputDir(${JSON.stringify(dir)});
+    // A print server that takes connections and never answers: every call
+    // waits in it until the connections go.
+    const fs = require('node:fs');
+    const net = require('node:net');
+    const sockets = new Set();
+    const server = net.createServer((s) => { sockets.add(s); s.on('error', () => {}); });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    process.env.CUPS_SERVER = '127.0.0.1:' + server.address().port;
+    const threads = () => Number(/^Threads:\\s+(\\d+)/m.exec(fs.readFileSync('/proc/self/status', 'utf8'))[1]);
+    const before = threads();
+    const z = new m.ZtLib('', false);
+    const calls = Array.from({ length: 40 }, () => out(z.enumPrinters()));
+    const until = Date.now() + 30000;
+    while (sockets.size < 16 && Date.now() < until) await new Promise((r) => setTimeout(r, 10));
+    const waiting = sockets.size;
+    const started = threads() - before;
+    // Every call still ends: the server goes, and so do the connections.
+    server.close();
+    for (const s of sockets) s.destroy();
+    const results = await Promise.all(calls);
+    return { waiting, started, results: results.filter((r) => r.ok && r.ok[0] === 0).length };
+  `);
+  assert.ok(result.waiting >= 16, JSON.stringify(result));
+  assert.deepStrictEqual([result.started, result.results], [16, 40]);
+});

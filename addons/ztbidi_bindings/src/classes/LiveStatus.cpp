@@ -52,7 +52,14 @@ void enter(const std::shared_ptr<CallQueue> &queue, std::function<void()> run)
         }
         queue->busy = true;
     }
-    run_on_worker(std::move(run));
+    try {
+        run_on_worker(std::move(run));
+    } catch (...) {
+        // Not started: the queue stays free for the next call.
+        std::lock_guard<std::mutex> hold(queue->lock);
+        queue->busy = false;
+        throw;
+    }
 }
 
 // Ends the running call's turn, also when its body fails, and starts the
@@ -72,7 +79,14 @@ struct QueueTurn {
             }
         }
         if (next) {
-            run_on_worker(std::move(next));
+            // This thread is one of the workers, so a start never fails for
+            // want of a thread; should the queue's memory run out, the next
+            // call runs here.
+            try {
+                run_on_worker(next);
+            } catch (...) {
+                next();
+            }
         }
     }
 };

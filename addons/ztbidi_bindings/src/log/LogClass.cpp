@@ -189,6 +189,13 @@ napi_value uint32_value(napi_env env, uint32_t value)
 
 // ---- Methods ----
 
+// A Log call settles on the instance's onData channel when it has one, so
+// that every chunk the call queued reaches onData before its promise settles.
+napi_value spawn_log_method(napi_env env, napi_value self, const std::shared_ptr<LogInstance> &log, MethodBody body)
+{
+    return spawn_async_method(env, self, std::move(body), run_on_worker, log->on_data);
+}
+
 struct SplitArgs {
     std::string client_id;
     uint32_t max_batch_bytes = 0;
@@ -209,7 +216,7 @@ napi_value fetch_log(napi_env env, napi_callback_info info)
             return nullptr;
         }
     }
-    return spawn_async_method(env, call.self, [log, printer_name, dump_file_path]() -> ResultBuilder {
+    return spawn_log_method(env, call.self, log, [log, printer_name, dump_file_path]() -> ResultBuilder {
         auto result = std::make_shared<LogFetchResult>(fetch_log_with_printer(*log, printer_name, dump_file_path));
         return
             [result](napi_env env) { return result_array(env, result->code, {entries_value(env, result->entries)}); };
@@ -227,7 +234,7 @@ napi_value fetch_log_with_split_logs(napi_env env, napi_callback_info info)
         !get_uint32(env, call.args[2], "maxBatchBytes", split.max_batch_bytes)) {
         return nullptr;
     }
-    return spawn_async_method(env, call.self, [log, printer_name, split]() -> ResultBuilder {
+    return spawn_log_method(env, call.self, log, [log, printer_name, split]() -> ResultBuilder {
         LogFetchResult fetched = fetch_log_with_printer(*log, printer_name, std::nullopt);
         auto batches = std::make_shared<std::vector<std::string>>();
         uint32_t last = 0;
@@ -253,7 +260,7 @@ napi_value fetch_parts_log(napi_env env, napi_callback_info info, PartsLogRoute 
         !get_uint32(env, call.args[2], "size", size)) {
         return nullptr;
     }
-    return spawn_async_method(env, call.self, [=]() -> ResultBuilder {
+    return spawn_log_method(env, call.self, log, [=]() -> ResultBuilder {
         auto result = std::make_shared<PartsLogFetchResult>(
             fetch_parts_log_with_printer(*log, printer_name, specified_time, size, route));
         return [result](napi_env env) {
@@ -276,7 +283,7 @@ napi_value fetch_parts_log_with_split_logs(napi_env env, napi_callback_info info
         !get_uint32(env, call.args[4], "maxBatchBytes", split.max_batch_bytes)) {
         return nullptr;
     }
-    return spawn_async_method(env, call.self, [=]() -> ResultBuilder {
+    return spawn_log_method(env, call.self, log, [=]() -> ResultBuilder {
         PartsLogFetchResult fetched = fetch_parts_log_with_printer(*log, printer_name, specified_time, size, route);
         auto batches = std::make_shared<std::vector<std::string>>();
         uint32_t last = 0;

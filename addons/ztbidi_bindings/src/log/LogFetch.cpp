@@ -1,12 +1,13 @@
 #include "LogFetch.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CallerFiles.h"
 #include "Library.h"
 #include "Logger.h"
 #include "PrinterCall.h"
@@ -15,9 +16,11 @@ namespace ztbidi_bindings {
 namespace {
 
 // Open dump files by the path the host gave; an entry lives while a fetch
-// that named the path runs.
+// that named the path runs. Each is a new file beside its name, put in
+// place when the entry goes: a file already at the name (another user's,
+// say) is replaced whole, never written into.
 std::mutex dump_files_lock;
-std::map<std::string, int> *dump_files;
+std::map<std::string, std::unique_ptr<ztfile::NewFile>> *dump_files;
 
 void make_parent_folders(const std::string &path)
 {
@@ -27,36 +30,21 @@ void make_parent_folders(const std::string &path)
     }
 }
 
-// The dump goes only into a regular file reached without following a link
-// at its last step; anything else gives no dump, as a failed open does.
-int open_dump_file(const std::string &path)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-        close(fd);
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 void register_dump_file(const std::string &path)
 {
     std::lock_guard<std::mutex> hold(dump_files_lock);
     if (!dump_files) {
-        dump_files = new std::map<std::string, int>();
+        dump_files = new std::map<std::string, std::unique_ptr<ztfile::NewFile>>();
     }
     if (dump_files->count(path)) {
         return;
     }
     make_parent_folders(path);
-    int fd = open_dump_file(path);
-    if (fd >= 0) {
-        (*dump_files)[path] = fd;
+    // A link, a FIFO, a device or a file that may not be replaced gives no
+    // dump, as a failed open does.
+    auto file = std::make_unique<ztfile::NewFile>();
+    if (file->Open(path.c_str(), 0666)) {
+        (*dump_files)[path] = std::move(file);
     }
 }
 
@@ -65,7 +53,8 @@ void remove_dump_file(const std::string &path)
     std::lock_guard<std::mutex> hold(dump_files_lock);
     auto it = dump_files->find(path);
     if (it != dump_files->end()) {
-        close(it->second);
+        // What was written stays: the file takes its name now.
+        it->second->Commit();
         dump_files->erase(it);
     }
 }
@@ -77,8 +66,9 @@ void write_dump(const std::string &path, const uint8_t *data, size_t size)
     if (it == dump_files->end()) {
         return;
     }
+    const int fd = it->second->Descriptor();
     while (size > 0) {
-        ssize_t n = write(it->second, data, size);
+        ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "CallerFiles.h"
 
 namespace ztbidi_bindings {
 namespace {
@@ -143,7 +144,8 @@ bool read_firmware_package(const std::string &path, std::vector<uint8_t> &out)
     if (path.find('\0') != std::string::npos) {
         return false;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A FIFO or a device is refused before it is opened.
+    int fd = ztfile::OpenRegular(path.c_str());
     if (fd < 0) {
         return false;
     }
