@@ -1,46 +1,18 @@
 #include "plist_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <plist/plist.h>
+
+#include "CallerFiles.h"
 
 namespace ztplatform {
 namespace {
 
 // Model files are a few hundred bytes; anything far larger is not one.
-constexpr off_t kMaxPlistBytes = 1 << 20;
-
-bool ReadSmallFile(const char *path, std::vector<char> *out)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxPlistBytes;
-    if (ok) {
-        out->resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < out->size()) {
-            ssize_t n = read(fd, out->data() + got, out->size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        out->resize(got);
-        ok = got > 0;
-    }
-    close(fd);
-    return ok;
-}
+constexpr size_t kMaxPlistBytes = 1 << 20;
 
 int64_t LeadingInteger(const char *s)
 {
@@ -57,8 +29,8 @@ bool PlistReadInt(const char *path, const char *key, int64_t *value)
 {
     if (!path || !key || !value)
         return false;
-    std::vector<char> data;
-    if (!ReadSmallFile(path, &data))
+    std::string data;
+    if (!ztfile::ReadWhole(path, &data, kMaxPlistBytes) || data.empty())
         return false;
     plist_t root = nullptr;
     plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);

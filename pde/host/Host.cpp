@@ -1,12 +1,9 @@
 #include "Host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <memory>
+
+#include "CallerFiles.h"
 
 namespace pde {
 
@@ -98,10 +95,10 @@ bool UserDefaults::persistentDomainForName(const std::string &name, nlohmann::js
 {
     if (name.empty() || name.find('/') != std::string::npos || name[0] == '.')
         return false;
-    std::ifstream in(pathOf(name));
+    std::unique_ptr<FILE, int (*)(FILE *)> in(ztfile::OpenRegularStream(pathOf(name).c_str()), &std::fclose);
     if (!in)
         return false;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(in.get(), nullptr, false);
     if (!j.is_object())
         return false;
     *domain = std::move(j);
@@ -112,22 +109,10 @@ bool UserDefaults::setPersistentDomain(const nlohmann::json &domain, const std::
 {
     if (name.empty() || name.find('/') != std::string::npos || name[0] == '.' || !domain.is_object())
         return false;
-    // Written beside the old file and renamed over it: a failed write keeps
-    // the old defaults.
-    std::string path = pathOf(name), tmp = path + ".new";
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0600);
-    std::string text = domain.dump();
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    // A new file renamed over the old one: a failed write keeps the old
+    // defaults.
+    const std::string text = domain.dump();
+    return ztfile::WriteWhole(pathOf(name).c_str(), text.data(), text.size(), 0600);
 }
 
 } // namespace pde

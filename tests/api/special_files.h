@@ -6,7 +6,9 @@
 #define ZT_TESTS_API_SPECIAL_FILES_H
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +133,42 @@ inline int32_t AsOtherUser(const std::function<int32_t()> &call)
     if (pid > 0)
         ::waitpid(pid, &status, 0);
     return rc;
+}
+
+// Whether anything opened `path` for real since the watch began; a look at
+// its kind alone is no open.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string &path)
+    {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ok_ = fd_ >= 0 && ::inotify_add_watch(fd_, path.c_str(), IN_OPEN) >= 0;
+    }
+    ~OpenWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+    bool ok() const { return ok_; }
+    bool Opened() const
+    {
+        char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+// A character device of the caller's own, the null device's numbers, that
+// no other process watches or opens; false where nodes cannot be made.
+inline bool MakeNullDevice(const std::string &path)
+{
+    ::unlink(path.c_str());
+    return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
 }
 
 } // namespace specialfiles

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "CallerFiles.h"
 #include "TempFolder.h"
+#include "special_files.h"
 
 namespace {
 
@@ -53,28 +53,6 @@ std::vector<std::string> Listing(const std::string &folder)
     return names;
 }
 
-// Whether anything opened `path` for real since the watch began (a look at
-// its kind alone is no open).
-class OpenWatch {
-public:
-    explicit OpenWatch(const std::string &path)
-    {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ok_ = fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) >= 0;
-    }
-    ~OpenWatch() { ::close(fd_); }
-    bool ok() const { return ok_; }
-    bool Opened() const
-    {
-        char events[4096];
-        return ::read(fd_, events, sizeof events) > 0;
-    }
-
-private:
-    int fd_ = -1;
-    bool ok_ = false;
-};
-
 class Umask {
 public:
     explicit Umask(mode_t m) : old_(::umask(m)) {}
@@ -104,7 +82,7 @@ TEST(CallerFilesHelper, ReadsOnlyRegularFilesAndNeverOpensOthers)
         {"", ENOENT},
     };
     for (const auto &c : cases) {
-        OpenWatch watch(c.path);
+        specialfiles::OpenWatch watch(c.path);
         errno = 0;
         const int fd = ztfile::OpenRegular(c.path.c_str());
         if (c.err == 0) {

@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "process_list.h"
+#include "special_files.h"
 #include "viewer_standin.h"
 
 using pde::PDEBaseView;
@@ -255,6 +257,50 @@ TEST(BaseView, AlertSuppressionInUserDefaults)
     // A damaged file reads as no defaults.
     std::ofstream(dir + "/" + d.bundle.bundleIdentifier + ".json") << "{not json";
     EXPECT_TRUE(d.panel(0).shouldShowAlert("ErrorFileViewer", &defaults));
+}
+
+// The defaults file is a regular file: a FIFO at its name reads as no
+// defaults at once and is neither opened nor replaced; a file that is
+// replaced keeps its own mode when that is narrower.
+TEST(UserDefaults, OnlyRegularFiles)
+{
+    zttest::TempFolder dir("ztpde-defaults");
+    ASSERT_FALSE(dir.path().empty());
+    pde::UserDefaults defaults(dir.path());
+    const std::string path = dir / "domain.json";
+    const nlohmann::json domain = {{"shown", true}};
+    nlohmann::json got;
+
+    ASSERT_TRUE(specialfiles::MakeFifo(path));
+    specialfiles::OpenWatch watch(path);
+    ASSERT_TRUE(watch.ok());
+    EXPECT_FALSE(specialfiles::Bounded("read", [&] { return defaults.persistentDomainForName("domain", &got); }));
+    EXPECT_FALSE(specialfiles::Bounded("write", [&] { return defaults.setPersistentDomain(domain, "domain"); }));
+    EXPECT_FALSE(watch.Opened());
+    EXPECT_TRUE(specialfiles::IsFifo(path));
+    ::unlink(path.c_str());
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const struct {
+        mode_t before, after; // none before: a new file
+    } modes[] = {{0, 0600 & ~mask}, {0400, 0400}, {0640, 0600}};
+    for (const auto &m : modes) {
+        ::unlink(path.c_str());
+        if (m.before != 0) {
+            std::ofstream(path) << "{}";
+            ASSERT_EQ(::chmod(path.c_str(), m.before), 0);
+        }
+        EXPECT_TRUE(defaults.setPersistentDomain(domain, "domain")) << std::oct << m.before;
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, m.after) << std::oct << m.before;
+        EXPECT_TRUE(defaults.persistentDomainForName("domain", &got));
+        EXPECT_EQ(got, domain);
+    }
+    // Nothing but the domain's file is left in the folder.
+    const std::filesystem::directory_iterator files(dir.path());
+    EXPECT_EQ(std::distance(begin(files), end(files)), 1);
 }
 
 } // namespace

@@ -198,13 +198,13 @@ int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::s
     ZTQ510_OptionToOutputInfo(&oi, 0, opt);
 
     std::string error;
-    OutputFile file;
-    if (!file.Open(streamPath, &error)) {
+    ztfile::NewFile file;
+    if (!OpenOutput(&file, streamPath, &error)) {
         page["error"] = error;
         return 1;
     }
     Output output;
-    output.fd = file.fd();
+    output.fd = file.Descriptor();
     const auto start = std::chrono::steady_clock::now();
     int32_t rc = oi.iTransLayer == 1 ? MakeTransFile(pic, opt.byPlatenSize, output) : PrintBands(pic, pi, oi, output);
     if (rc == 0 && output.failed)
@@ -216,11 +216,11 @@ int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::s
     }
 
     std::vector<uint8_t> data;
-    if (!ReadBack(file.fd(), &data)) {
+    if (!ReadBack(file.Descriptor(), &data)) {
         page["error"] = "cannot read " + streamPath + " back";
         return 1;
     }
-    if (!file.Commit(&error)) {
+    if (!CommitOutput(&file, streamPath, &error)) {
         page["error"] = error;
         return 1;
     }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ChunkCopy.h"
 #include "TestFolder.h"
 #include "ZtImageFiles.h"
+#include "special_files.h"
 
 using ztimagefiles::Bytes;
 using ztimagefiles::PngChunk;
@@ -98,7 +100,7 @@ TEST(Chromstrip, MessagesAndExitStatus)
         {"output is the input", in + " " + in, "file write open error\n", nullptr},
         {"output a hard link to the input", in + " " + Quote(dir / "hard.png"), "file write open error\n", nullptr},
         {"output a link to the input", in + " " + Quote(dir / "soft.png"), "file write open error\n", nullptr},
-        {"disk full", in + " /dev/full", "file write error\n", nullptr},
+        {"a device as output", in + " /dev/full", "file write open error\n", nullptr},
     };
     for (const Case &c : cases) {
         const RunResult r = RunCommand(dir, Command(c.args));
@@ -111,6 +113,76 @@ TEST(Chromstrip, MessagesAndExitStatus)
         EXPECT_TRUE(ztimagefiles::ReadFile(dir / "in.png") == png) << c.what << ": the input changed";
     }
     EXPECT_FALSE(access((dir / "o1.png").c_str(), F_OK) == 0);
+}
+
+// Both names hold regular files: a FIFO at either fails at once and is never
+// opened. A file another user planted at the output's name is never written
+// into: root replaces the name with a file of its own, another caller is
+// refused. A copy that cannot be written whole leaves the old output as it
+// was, mode and all.
+TEST(Chromstrip, CallerFiles)
+{
+    TestFolder dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0); // everyone's, sticky, like /tmp
+    const Bytes png = ztimagefiles::PngFile({{"IHDR", Bytes(13, 1)}, {"tEXt", Bytes(64 << 10, 3)}, {"IEND", {}}});
+    const std::string in = dir / "in.png", out = dir / "out.png", fifo = dir / "pipe.png";
+    ASSERT_TRUE(ztimagefiles::WriteFile(in, png));
+    ASSERT_EQ(chmod(in.c_str(), 0644), 0);
+    const std::string bounded = "timeout -k 5 20 env ";
+    const struct {
+        const char *what;
+        std::string args, out;
+    } fifos[] = {
+        {"a FIFO as input", Quote(fifo) + " " + Quote(out), "file read open error\n"},
+        {"a FIFO as output", Quote(in) + " " + Quote(fifo), "file write open error\n"},
+    };
+    for (const auto &c : fifos) {
+        ASSERT_TRUE(specialfiles::MakeFifo(fifo));
+        specialfiles::OpenWatch watch(fifo);
+        ASSERT_TRUE(watch.ok());
+        const RunResult r = RunCommand(dir, bounded + Command(c.args));
+        EXPECT_EQ(r.status, 255) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_FALSE(watch.Opened()) << c.what;
+        EXPECT_TRUE(specialfiles::IsFifo(fifo)) << c.what;
+    }
+    ::unlink(fifo.c_str());
+
+    {
+        specialfiles::Planted planted(out);
+        ASSERT_TRUE(planted.ok());
+        const std::string other = "setpriv --reuid=" + std::to_string(specialfiles::kCaller) + " --regid=" +
+                                  std::to_string(specialfiles::kCaller) + " --clear-groups env ";
+        RunResult r = RunCommand(dir, bounded + other + Command(Quote(in) + " " + Quote(out)));
+        EXPECT_EQ(r.status, 255) << r.err;
+        EXPECT_EQ(r.out, "file write open error\n");
+        EXPECT_TRUE(planted.Untouched());
+        EXPECT_TRUE(planted.StillThere());
+        r = RunCommand(dir, bounded + Command(Quote(in) + " " + Quote(out)));
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(planted.Untouched());
+        EXPECT_TRUE(planted.ReplacedBy(geteuid()));
+        EXPECT_TRUE(ztimagefiles::ReadFile(out) == png);
+    }
+
+    ASSERT_TRUE(ztimagefiles::WriteFile(out, {'o', 'l', 'd'}));
+    ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+    struct stat st;
+    // Writes end at the first 512-byte block, with an error rather than a signal.
+    RunResult r = RunCommand(dir, "trap '' XFSZ; ulimit -f 1; " + Command(Quote(in) + " " + Quote(out)));
+    EXPECT_EQ(r.status, 255) << r.err;
+    EXPECT_EQ(r.out, "file write error\n");
+    EXPECT_TRUE(ztimagefiles::ReadFile(out) == Bytes({'o', 'l', 'd'}));
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    r = RunCommand(dir, Command(Quote(in) + " " + Quote(out)));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(ztimagefiles::ReadFile(out) == png);
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Nothing is left but the input and the output.
+    const std::filesystem::directory_iterator files(dir.path());
+    EXPECT_EQ(std::distance(begin(files), end(files)), 2);
 }
 
 TEST(Chromstrip, SignatureAndProfileTests)

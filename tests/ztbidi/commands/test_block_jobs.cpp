@@ -10,6 +10,7 @@
 #include "commands/FirmwareJob.h"
 #include "commands/PolyesterJob.h"
 #include "commands/TrialCommandJob.h"
+#include "SpecialInputs.h"
 
 using namespace ZtBidi;
 using namespace ZtBidi::commands;
@@ -249,6 +250,17 @@ TEST(TrialCommand, PayloadFromTheFile) {
   }
   EXPECT_EQ(CreateNewCommandRequestPayload(nullptr), Bytes(8, 0));
   EXPECT_EQ(CreateNewCommandRequestPayload("/nonexistent/ztbidi/trial"), Bytes(8, 0));
+}
+
+// A folder, a FIFO or a device named as the trial file gives the 8 zero
+// bytes at once; the FIFO and the device are never opened.
+TEST(TrialCommand, PayloadFileNotRegular) {
+  zttest::TempFolder dir("ztbidi-trial");
+  ASSERT_FALSE(dir.path().empty());
+  EXPECT_EQ(CreateNewCommandRequestPayload(dir.path().c_str()), Bytes(8, 0));
+  const std::string path = dir / "trial";
+  zttest::ExpectSpecialInputRefused("trial file", path, [&] { return CreateNewCommandRequestPayload(path.c_str()); },
+                                    Bytes(8, 0));
 }
 
 TEST(TrialCommand, RequestJob) {

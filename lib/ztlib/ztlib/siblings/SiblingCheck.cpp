@@ -1,12 +1,12 @@
 // The checks of the sibling models: the order and codes of the ZTQ510 check
 // for what they share, and each model's own rules.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "CallerFiles.h"
 #include "SiblingRules.h"
 
 namespace ztsib {
@@ -71,14 +71,9 @@ bool Outside(int32_t v, int lo, int hi)
 // Only a regular file is read, never a FIFO or device named by a job.
 int CheckTransFile(Model m, const Fields &f)
 {
-    int fd = open(TextOf(f.transFile, 260).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ztfile::OpenRegular(TextOf(f.transFile, 260).c_str());
     if (fd < 0)
         return kTransOpen;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return kTransOpen;
-    }
     unsigned char head[16];
     size_t got = 0;
     while (got < sizeof head) {

@@ -1,5 +1,4 @@
 // The identity load command of a Mach-O library, read without loading it.
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "ByteReader.h"
+#include "CallerFiles.h"
 #include "ZTQVersion.h"
 
 namespace ztq {
@@ -102,14 +102,12 @@ using namespace ztq;
 
 ZT_API void *file_mmap(const char *path, size_t *size)
 {
-    if (!path)
-        return nullptr;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ztfile::OpenRegular(path);
     if (fd < 0)
         return nullptr;
     struct stat st;
     void *p = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
         p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED)
             p = nullptr;

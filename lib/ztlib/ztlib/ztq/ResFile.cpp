@@ -1,12 +1,12 @@
 #include "ResFile.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "CallerFiles.h"
 #include "bundle_resources.h"
 
 namespace {
-constexpr long kMaxResource = 1L << 30; // a print file, not a disk image
+constexpr size_t kMaxResource = size_t(1) << 30; // a print file, not a disk image
 }
 
 int CResFile::Open(const char *name)
@@ -16,23 +16,7 @@ int CResFile::Open(const char *name)
     if (!name)
         return -1;
     const std::string path = ztplat::MainBundleResourcePath(name, "xvq8");
-    if (path.empty())
-        return -1;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return -1;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    if (size < 0 || size > kMaxResource || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return -1;
-    }
-    data_.resize(static_cast<size_t>(size));
-    size_t got = size ? std::fread(data_.data(), 1, data_.size(), f) : 0;
-    std::fclose(f);
-    data_.resize(got);
-    return 0;
+    return !path.empty() && ztfile::ReadWhole(path.c_str(), &data_, kMaxResource) ? 0 : -1;
 }
 
 unsigned CResFile::Read(unsigned char *dst, unsigned len)

@@ -3,7 +3,7 @@
 #define ZTQ_RES_FILE_H
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
 class CResFile {
 public:
@@ -15,7 +15,7 @@ public:
     int Close() { return 0; }
 
 private:
-    std::vector<unsigned char> data_;
+    std::string data_;
     uint64_t pos_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CallerFiles.h"
 #include "ModifiedCopy.h"
 #include "ResFile.h"
 #include "SendPrn.h"
@@ -39,7 +40,7 @@ std::string DocumentName(const char *path)
 }
 
 // Reads up to n bytes, short at the end of the file or on a read error. A
-// failed read (a folder, an I/O error) is no end of file: a cut print file
+// failed read (an I/O error) is no end of file: a cut print file
 // must not be reported as sent, so the loops check ferror after the last.
 size_t ReadChunk(FILE *f, unsigned char *buf, size_t n)
 {
@@ -54,7 +55,7 @@ ZT_API int ZTQ_SendFileWithName(const char *printer, const char *path, const cha
     int rc = out.Open(printer, docName);
     if (rc < 0)
         return rc;
-    InputFile in(path ? std::fopen(path, "rb") : nullptr);
+    InputFile in(ztfile::OpenRegularStream(path));
     if (!in)
         return -1;
     std::vector<unsigned char> buf(kChunk);
@@ -77,7 +78,7 @@ ZT_API int ZTQ_SendFileModified(const char *printer, const char *path, int marke
     int rc = out.Open(printer, DocumentName(path).c_str());
     if (rc < 0)
         return rc;
-    InputFile in(std::fopen(path, "rb"));
+    InputFile in(ztfile::OpenRegularStream(path));
     if (!in)
         return -1;
 

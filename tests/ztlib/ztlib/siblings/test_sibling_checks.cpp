@@ -8,6 +8,7 @@
 
 #include "SiblingRules.h"
 #include "sibling_records.h"
+#include "SpecialInputs.h"
 
 namespace {
 
@@ -170,6 +171,16 @@ TEST(SiblingCheck, N4qz) {
     };
     RunCases(cases, sibtest::N4qz, N4QZ_CheckOption);
     unlink(badRes.c_str());
+}
+
+// A FIFO or a device named as the trans file does not open: the check answers
+// at once and never opens it.
+TEST(SiblingCheck, SpecialTransFileDoesNotOpen) {
+    zttest::TempFolder dir("ztsib-trans");
+    ASSERT_FALSE(dir.path().empty());
+    auto o = sibtest::Ztq8();
+    SetTrans(o, dir / "trans");
+    zttest::ExpectSpecialInputRefused("trans file", dir / "trans", [&] { return ZTQ8_CheckOption(0, o); }, -1128);
 }
 
 // "SetupMode": bit 1 lets the ZTQ8 garment resolution be 0, bit 2 the

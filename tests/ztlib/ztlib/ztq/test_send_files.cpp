@@ -15,6 +15,7 @@
 #include "ModifiedCopy.h"
 #include "ZTQSend.h"
 #include "print_file_builder.h"
+#include "SpecialInputs.h"
 #include "viewer_standin.h"
 #include "zt_config.h"
 
@@ -106,6 +107,17 @@ TEST_F(SendFiles, EmptyFileAndFailures) {
     // A folder opens but does not read: not an empty print file sent as success.
     EXPECT_EQ(ZTQ_SendFileWithName("ZT510 empty", cups_->Dir().c_str(), "dir"), -1);
     EXPECT_EQ(ZTQ_SendFileModified("ZT510 empty", cups_->Dir().c_str(), 0, 1), -1);
+    ASSERT_TRUE(cups_->WaitJobsDone(kJobsMs)) << cups_->Error();
+}
+
+// A FIFO or a device named as the print file fails the call at once and is
+// never opened.
+TEST_F(SendFiles, SpecialInputAnsweredAtOnce) {
+    const std::string path = cups_->Dir() + "/special.xvq5";
+    zttest::ExpectSpecialInputRefused(
+        "plain copy", path, [&] { return ZTQ_SendFileWithName("ZT510 empty", path.c_str(), "special"); }, -1);
+    zttest::ExpectSpecialInputRefused(
+        "modified copy", path, [&] { return ZTQ_SendFileModified("ZT510 empty", path.c_str(), 0, 1); }, -1);
     ASSERT_TRUE(cups_->WaitJobsDone(kJobsMs)) << cups_->Error();
 }
 

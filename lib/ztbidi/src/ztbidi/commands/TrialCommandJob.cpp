@@ -1,9 +1,9 @@
 #include "commands/TrialCommandJob.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "CallerFiles.h"
 #include "StringPrintf.h"
 #include "commands/ControlJob.h"
 
@@ -16,19 +16,19 @@ constexpr size_t kFallbackPayloadSize = 8;
 std::vector<uint8_t> CreateNewCommandRequestPayload(const char* path) {
   const std::vector<uint8_t> fallback(kFallbackPayloadSize, 0);
   if (path == nullptr) return fallback;
-  std::ifstream file(path);
-  if (!file) return fallback;
+  // Lines end at a line feed, which splits tokens as any white space does,
+  // so the whole text is read as one run of tokens. A payload file has no
+  // bound of its own.
+  std::string text;
+  if (!ztfile::ReadWhole(path, &text, text.max_size())) return fallback;
   std::vector<uint8_t> payload;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream tokens(line);
-    std::string token;
-    while (tokens >> token) {
-      try {
-        payload.push_back(static_cast<uint8_t>(std::stoul(token, nullptr, 16)));
-      } catch (const std::logic_error&) {  // not a number, or too large
-        payload = fallback;
-      }
+  std::istringstream tokens(text);
+  std::string token;
+  while (tokens >> token) {
+    try {
+      payload.push_back(static_cast<uint8_t>(std::stoul(token, nullptr, 16)));
+    } catch (const std::logic_error&) {  // not a number, or too large
+      payload = fallback;
     }
   }
   return payload;
