@@ -9,6 +9,7 @@
 // summary of the page. Last it prints the same picture file once more through
 // ZTPrintFile, at 600 dpi in the platen's top left corner, into a direct job
 // (page.file.prn beside the stream).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CallerFiles.h"
 #include "DemoFiles.h"
 #include "DemoPrint.h"
 #include "ZTImage.h"
@@ -34,7 +36,14 @@ bool LoadPicture(const std::string &path, const std::string &folder, DemoPicture
 {
     if (path != "-") {
         pic->source = path;
-        return ztsample::ReadPng(path, &pic->pixels, &pic->width, &pic->height, &pic->channels, error);
+        FILE *f = ztfile::OpenRegularStream(path.c_str());
+        if (f == nullptr) {
+            *error = path + ": " + ztfile::Reason(errno);
+            return false;
+        }
+        const bool ok = ztsample::ReadPng(f, path, &pic->pixels, &pic->width, &pic->height, &pic->channels, error);
+        std::fclose(f);
+        return ok;
     }
     pic->width = 3600; /* 6 x 7 inches at 600 dpi */
     pic->height = 4200;

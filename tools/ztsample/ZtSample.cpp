@@ -142,15 +142,16 @@ bool WritePng(FILE *file, const uint8_t *pixels, int width, int height, int chan
     return true;
 }
 
-bool ReadPng(const std::string &path, std::vector<uint8_t> *pixels, int *width, int *height, int *channels,
-             std::string *error)
+namespace {
+
+// The rest of a read whose header `begun` tells; `name` names the file in
+// messages.
+bool FinishRead(png_image &img, bool begun, const std::string &name, std::vector<uint8_t> *pixels, int *width,
+                int *height, int *channels, std::string *error)
 {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    if (!begun) {
         if (error)
-            *error = path + ": " + img.message;
+            *error = name + ": " + img.message;
         return false;
     }
     const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
@@ -158,19 +159,41 @@ bool ReadPng(const std::string &path, std::vector<uint8_t> *pixels, int *width, 
     if (img.width == 0 || img.height == 0 || uint64_t(img.width) * img.height * 4 > (uint64_t(1) << 31)) {
         png_image_free(&img);
         if (error)
-            *error = path + ": image size out of range";
+            *error = name + ": image size out of range";
         return false;
     }
     pixels->resize(PNG_IMAGE_SIZE(img));
     if (!png_image_finish_read(&img, nullptr, pixels->data(), 0, nullptr)) {
         if (error)
-            *error = path + ": " + img.message;
+            *error = name + ": " + img.message;
         return false;
     }
     *width = int(img.width);
     *height = int(img.height);
     *channels = alpha ? 4 : 3;
     return true;
+}
+
+} // namespace
+
+bool ReadPng(const std::string &path, std::vector<uint8_t> *pixels, int *width, int *height, int *channels,
+             std::string *error)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    const bool begun = png_image_begin_read_from_file(&img, path.c_str()) != 0;
+    return FinishRead(img, begun, path, pixels, width, height, channels, error);
+}
+
+bool ReadPng(FILE *file, const std::string &name, std::vector<uint8_t> *pixels, int *width, int *height,
+             int *channels, std::string *error)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    const bool begun = png_image_begin_read_from_stdio(&img, file) != 0;
+    return FinishRead(img, begun, name, pixels, width, height, channels, error);
 }
 
 } // namespace ztsample

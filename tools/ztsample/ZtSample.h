@@ -27,6 +27,9 @@ bool WritePng(const std::string &path, const uint8_t *pixels, int width, int hei
 bool WritePng(FILE *file, const uint8_t *pixels, int width, int height, int channels, std::string *error);
 bool ReadPng(const std::string &path, std::vector<uint8_t> *pixels, int *width, int *height, int *channels,
              std::string *error);
+/* The same from an open file, which stays open; `name` names it in messages. */
+bool ReadPng(FILE *file, const std::string &name, std::vector<uint8_t> *pixels, int *width, int *height,
+             int *channels, std::string *error);
 
 } // namespace ztsample
 

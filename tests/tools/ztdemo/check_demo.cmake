@@ -150,6 +150,14 @@ elseif(CASE STREQUAL "fifo")
   if(NOT still_fifo EQUAL 0)
     message(FATAL_ERROR "the FIFO at the output's name was replaced")
   endif()
+  # A FIFO named as the picture is refused at once, never waited on.
+  file(REMOVE ${case_dir}/in.png)
+  execute_process(COMMAND mkfifo ${case_dir}/in.png)
+  execute_process(COMMAND ${DEMO} ${case_dir}/none.json ${case_dir}/in.png ${case_dir}/page.prn OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+  if(NOT rc EQUAL 4 OR NOT err MATCHES "in.png: not a regular file")
+    message(FATAL_ERROR "FIFO as the picture: exit ${rc}: ${err}")
+  endif()
 elseif(CASE STREQUAL "mode")
   # Replaced by the new stream, which is no wider than the file it replaced.
   execute_process(COMMAND stat -c %a ${case_dir}/page.prn OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
