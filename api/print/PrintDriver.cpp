@@ -34,13 +34,15 @@ ztapi::PrintTicket ztapi::StartPrintDriver(const char *printer, int32_t jobNumbe
 {
     try {
         std::string name = printer ? printer : "";
-        return SubmitPrintOperation([name, jobNumber, opt] { return RunPrintDriver(name.c_str(), jobNumber, opt); });
+        return SubmitPrintOperation([name, jobNumber, opt](const StillWanted &wanted) {
+            return RunPrintDriver(name.c_str(), jobNumber, opt, wanted);
+        });
     } catch (...) {
         return nullptr; // out of memory: the close reports the job as not handed over
     }
 }
 
-bool ztapi::RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt)
+bool ztapi::RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt, const StillWanted &wanted)
 {
     if (!printer)
         return false;
@@ -53,7 +55,7 @@ bool ztapi::RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510
         settings.emplace_back("copies", std::to_string(opt.uiCopies));
         for (auto &s : SpoolPrintSettings(opt, jobNumber))
             settings.push_back(std::move(s));
-        return ztplat::RunSettingsJob(queue->id, Text(opt.szJobName, sizeof opt.szJobName), settings) > 0;
+        return ztplat::RunSettingsJob(queue->id, Text(opt.szJobName, sizeof opt.szJobName), settings, wanted) > 0;
     } catch (...) {
         return false;
     }

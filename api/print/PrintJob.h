@@ -53,9 +53,12 @@ int32_t OpenDirect(PRINTJOB_PARAM *job, FILE *out, const _ZTQ510_OPTION &opt, bo
 int32_t CloseJob(PRINTJOB_PARAM *job, bool keep = true);
 
 // The print operation of a spool job, started in the background; and the
-// same on the calling thread, true once the print system took the job.
+// same on the calling thread, true once the print system took the job. With
+// `wanted`, the job is held in the print system until `wanted` says whether
+// it prints or is cancelled.
 PrintTicket StartPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt);
-bool RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt);
+bool RunPrintDriver(const char *printer, int32_t jobNumber, const _ZTQ510_OPTION &opt,
+                    const StillWanted &wanted = nullptr);
 
 // Process id of a running process of that name; -1 when there is none.
 pid_t GetProcessID(const char *name);

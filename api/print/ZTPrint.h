@@ -52,7 +52,9 @@ ZT_EXPORT int32_t ZTProcessImage_RGBA(PRINTJOB_PARAM *job, ZT_BAND_SIZE size, ui
                                       uint8_t mapWhite);
 /* Ends the page and the job; the handle is invalid afterwards. A spool
  * job's close waits, up to 30 seconds, until the print system has taken the
- * job. */
+ * job (once more as long for the answer to a release already asked); a job
+ * not taken by then is withdrawn and never prints later. A failed direct job
+ * leaves the file at its output name as it was. */
 ZT_EXPORT int32_t ZTClosePrinter(PRINTJOB_PARAM *job);
 
 /* Starts the print operation of a spool job in the background. */

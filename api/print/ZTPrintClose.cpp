@@ -40,8 +40,10 @@ int32_t CloseJob(PRINTJOB_PARAM *job, bool keep)
             first(ZT_ERR_SINK_OUTPUT);
     }
     if (job->outputFile.IsOpen()) {
-        // The stream belongs to the output file, which takes the name now.
-        if (!keep)
+        // The stream belongs to the output file, which takes the name now
+        // unless the job failed: a broken stream never replaces the file
+        // that stands there.
+        if (!keep || rc < 0)
             job->outputFile.Discard();
         else if (!job->outputFile.Commit())
             first(ZT_ERR_SINK_OUTPUT);
@@ -53,9 +55,14 @@ int32_t CloseJob(PRINTJOB_PARAM *job, bool keep)
             first(job->szSpoolPath[0] != '\0' ? int32_t(ZT_ERR_CLOSE) : int32_t(ZT_ERR_SINK_OUTPUT));
     }
     // The host may end as soon as this returns: the job must be with the
-    // print system by then.
-    if (job->szSpoolPath[0] != '\0' && keep && WaitPrintOperation(job->submission, kPrintOperationWaitMs) != 1)
-        first(ZT_ERR_SUBMIT);
+    // print system by then. A job that is not is never printed later (a
+    // host that reports it may print it again), and a job not kept is
+    // dropped at once.
+    if (job->szSpoolPath[0] != '\0') {
+        const int handedOver = FinishPrintOperation(job->submission, keep ? PrintOperationWaitMs() : 0);
+        if (keep && handedOver != 1)
+            first(ZT_ERR_SUBMIT);
+    }
     delete job;
     return rc;
 }

@@ -143,7 +143,7 @@ int32_t ZTOpenPrinter(PRINTJOB_PARAM **out, const char *printer, _ZTQ510_OPTION 
         job->szOutputPath[n] = '\0';
         // Written as a new file beside the name: never into a file that
         // stands there, which may be another user's.
-        if (!job->outputFile.Open(job->szOutputPath, kOutputMode, false) || !(job->pOutput = job->outputFile.Stream()))
+        if (!job->outputFile.Open(job->szOutputPath, kOutputMode) || !(job->pOutput = job->outputFile.Stream()))
             return Fail(job, ZT_ERR_OPEN_FILE);
     } else if (fileOutput) {
         if ((rc = OpenViewerFile(job)) < 0)

@@ -36,6 +36,25 @@ bool WriteOnePixelPage()
     return ok;
 }
 
+void CancelJob(const std::string &queueId, int job)
+{
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId.c_str(), job, 0);
+}
+
+// Lets a held job print.
+bool ReleaseJob(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_RELEASE_JOB);
+    if (!request)
+        return false;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/"));
+    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+}
+
 } // namespace
 
 bool WriteCurrentDocument(const void *data, size_t len)
@@ -43,12 +62,16 @@ bool WriteCurrentDocument(const void *data, size_t len)
     return cupsWriteRequestData(CUPS_HTTP_DEFAULT, static_cast<const char *>(data), len) == HTTP_STATUS_CONTINUE;
 }
 
-int RunSettingsJob(const std::string &queueId, const std::string &title, const PrintSettings &settings)
+int RunSettingsJob(const std::string &queueId, const std::string &title, const PrintSettings &settings,
+                   const std::function<bool()> &keep)
 {
     int n = 0;
     cups_option_t *options = nullptr;
     for (const auto &s : settings)
         n = cupsAddOption(s.first.c_str(), s.second.c_str(), n, &options);
+    // Nothing of a job that may yet be taken back prints before it is whole.
+    if (keep)
+        n = cupsAddOption("job-hold-until", "indefinite", n, &options);
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queueId.c_str(), title.c_str(), n, options);
     cupsFreeOptions(n, options);
     if (job <= 0)
@@ -62,8 +85,17 @@ int RunSettingsJob(const std::string &queueId, const std::string &title, const P
         if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queueId.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
             ok = false;
     }
+    if (ok && keep) {
+        bool wanted = false;
+        try {
+            wanted = keep();
+        } catch (...) {
+            wanted = false;
+        }
+        ok = wanted && ReleaseJob(job);
+    }
     if (!ok) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId.c_str(), job, 0);
+        CancelJob(queueId, job);
         return 0;
     }
     return job;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "PrintOperations.h"
+#include "TempFolder.h"
 #include "job_fixture.h"
 #include "special_files.h"
 #include "viewer_standin.h"
@@ -333,6 +334,41 @@ TEST(PrintJobs, OutputFile)
     EXPECT_TRUE(planted.ReplacedBy(geteuid()));
     EXPECT_TRUE(ztstream::Read(FileBytes(shared)).ok());
     EXPECT_EQ(std::distance(fs::directory_iterator(sticky.path()), fs::directory_iterator()), 1);
+}
+
+// A job whose page end fails at the close leaves the file that stands at its
+// output's name as it was, and nothing beside it.
+TEST(PrintJobs, FailedCloseKeepsTheOldFile)
+{
+    zttest::TempFolder dir("zt-failed-close");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = dir / "out.prn";
+    {
+        std::ofstream(path) << "old";
+    }
+    _ZTQ510_OPTION o = SmallJob();
+    o.byInk = 2;
+    std::snprintf(o.szFileName, sizeof o.szFileName, "%s", path.c_str());
+    PRINTJOB_PARAM *job = nullptr;
+    // A print file: its layers wait in the sink's temporary files until the
+    // end of the page.
+    ASSERT_EQ(ZTOpenPrinter(&job, "ZT510_FileOutput", o), 0);
+    std::vector<uint8_t> px = Band(kSmallWidth, 8, 4);
+    EXPECT_EQ(ZTProcessImage_RGBA(job, {kSmallWidth, 8}, px.data(), 100, 0), 0);
+    // Temporary files that take the layers but cannot be read back: the end
+    // of the page cannot append them to the stream.
+    ASSERT_NE(job->pSink, nullptr);
+    const std::string elsewhere = TempPath("write-only");
+    for (FILE *&t : job->pSink->pTemp) {
+        FILE *writeOnly = std::fopen(elsewhere.c_str(), "wb");
+        ASSERT_TRUE(writeOnly);
+        unlink(elsewhere.c_str());
+        std::fclose(t);
+        t = writeOnly;
+    }
+    EXPECT_LT(ZTClosePrinter(job), 0);
+    EXPECT_EQ(FileBytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // A trans-layer job writes the trans file's header on the job's output.

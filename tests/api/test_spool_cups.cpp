@@ -13,10 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <csignal>
 #include <sstream>
 
 #include "CupsHarness.h"
 #include "PrintKeys.h"
+#include "PrintOperations.h"
 #include "job_fixture.h"
 
 namespace fs = std::filesystem;
@@ -192,7 +194,8 @@ struct HostRun {
     int status = -1;
 };
 
-bool StartHost(HostRun &run, const std::string &queue, const char *mode, const std::string &files)
+bool StartHost(HostRun &run, const std::string &queue, const char *mode, const std::string &files,
+               const char *count = nullptr)
 {
     run.out = files + ".out";
     run.err = files + ".err";
@@ -201,7 +204,7 @@ bool StartHost(HostRun &run, const std::string &queue, const char *mode, const s
     posix_spawn_file_actions_addopen(&fa, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char *argv[] = {const_cast<char *>(SPOOL_EXIT_CLIENT), const_cast<char *>(queue.c_str()), const_cast<char *>(mode),
-                    nullptr};
+                    const_cast<char *>(count), nullptr};
     const bool ok = posix_spawn(&run.pid, SPOOL_EXIT_CLIENT, &fa, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&fa);
     return ok;
@@ -277,6 +280,98 @@ TEST_F(SpoolCups, HostsEndCleanly)
         }
     }
     EXPECT_TRUE(cups_->WaitJobsDone(60000)) << cups_->Error();
+}
+
+// A host that starts print operations with PrintDriver and ends at once:
+// its exit hands every one of them to the print system.
+TEST_F(SpoolCups, OperationsStartedJustBeforeTheExit)
+{
+    const int before = JobCount();
+    HostRun r;
+    ASSERT_TRUE(StartHost(r, "ZT510 Spool", "driver", cups_->Dir() + "/driver", "20"));
+    FinishHost(r);
+    EXPECT_EQ(r.status, 0) << Text(r.err);
+    EXPECT_EQ(Text(r.err), "");
+    EXPECT_EQ(JobCount(), before + 20);
+    EXPECT_TRUE(cups_->WaitJobsDone(120000)) << cups_->Error();
+}
+
+// The print system's daemon, stopped until the object goes: what is asked of
+// it meanwhile stays unanswered.
+class DaemonStopped {
+public:
+    explicit DaemonStopped(const std::string &dir)
+    {
+        std::ifstream in(dir + "/cupsd.pid");
+        in >> pid_;
+        stopped_ = pid_ > 0 && kill(pid_, SIGSTOP) == 0;
+    }
+    ~DaemonStopped() { Resume(); }
+    DaemonStopped(const DaemonStopped &) = delete;
+    DaemonStopped &operator=(const DaemonStopped &) = delete;
+    bool Stopped() const { return stopped_; }
+    void Resume()
+    {
+        if (stopped_)
+            kill(pid_, SIGCONT);
+        stopped_ = false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+};
+
+// The state of every job the daemon has, by number.
+std::map<int, ipp_jstate_t> JobStates()
+{
+    std::map<int, ipp_jstate_t> states;
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < n; ++i)
+        states[jobs[i].id] = jobs[i].state;
+    cupsFreeJobs(n, jobs);
+    return states;
+}
+
+// Closes that give up on a print system that answers late report -1503 and
+// leave no job that prints later: the operation still queued never runs, the
+// one running has the job it made cancelled once the print system answers.
+TEST_F(SpoolCups, CloseThatGivesUpLeavesNoJobToPrintLater)
+{
+    const std::map<int, ipp_jstate_t> before = JobStates();
+    ztapi::SetPrintOperationWaitMs(1000);
+    struct Bound {
+        ~Bound() { ztapi::SetPrintOperationWaitMs(ztapi::kPrintOperationWaitMs); }
+    } bound;
+    std::vector<std::string> spools;
+    {
+        DaemonStopped stopped(cups_->Dir());
+        ASSERT_TRUE(stopped.Stopped());
+        PRINTJOB_PARAM *running = nullptr, *queued = nullptr;
+        ASSERT_EQ(ZTOpenPrinter(&running, "ZT510 Spool", apitest::SmallJob()), 0);
+        ASSERT_EQ(ZTOpenPrinter(&queued, "ZT510 Spool", apitest::SmallJob()), 0);
+        for (PRINTJOB_PARAM *job : {running, queued}) {
+            spools.push_back(job->szSpoolPath);
+            std::vector<uint8_t> px = apitest::Band(apitest::kSmallWidth, 2, 3);
+            EXPECT_EQ(ZTProcessImage(job, {apitest::kSmallWidth, 2}, px.data(), 0), 0);
+        }
+        EXPECT_EQ(ZTClosePrinter(queued), ZT_ERR_SUBMIT);
+        EXPECT_EQ(ZTClosePrinter(running), ZT_ERR_SUBMIT);
+    }
+    // The daemon answers again: the operation that was running goes on.
+    ASSERT_TRUE(ztapi::WaitPrintOperations(120000));
+    EXPECT_TRUE(cups_->WaitJobsDone(120000)) << cups_->Error();
+    int made = 0;
+    for (const auto &job : JobStates()) {
+        if (before.count(job.first))
+            continue;
+        ++made;
+        EXPECT_EQ(job.second, IPP_JSTATE_CANCELED) << "job " << job.first;
+    }
+    EXPECT_EQ(made, 1); // the one that was running; the queued one never ran
+    for (const std::string &spool : spools)
+        fs::remove(spool);
 }
 
 } // namespace
