@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 ./setup.sh
 
 export CCACHE_BASEDIR="$PWD"
+# The demo's tree: its fixed paths point into it (ZT_ROOT), so it installs
+# nothing; the README's install has a tree of its own, build/install.
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT_BUILD_TESTS=OFF \
       -DZT_BUILD_BENCH=OFF -DZT_ROOT="$PWD/$build/root" >/dev/null

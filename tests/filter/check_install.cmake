@@ -1,12 +1,43 @@
 # Installs the build into a staging folder (DESTDIR) and checks what the
 # README's install command leaves: the filter and the set-up command in
-# CUPS's filter folder, the PPD (cupstestppd passes on it, finding the filter
-# it names), the sticky spool folder owned by lp, the driver data files, the
-# libraries with headers and pkg-config files a program builds against, and
+# CUPS's filter folder, the filter reading the driver folder DRIVER_DIR, the
+# PPD (cupstestppd passes on it, finding the filter it names), the sticky
+# spool folder owned by lp, the driver data files, the libraries with their
+# version links, headers and pkg-config files a program builds against, and
 # the image utilities. A data file already in the driver folder stays.
+# A build whose ZT_ROOT is set (the test, demo and benchmark trees) must
+# refuse both `cmake --install` and `cpack`, saying why, and stage nothing.
 cmake_policy(VERSION 3.25)
 set(stage ${STAGE})
 file(REMOVE_RECURSE ${stage})
+
+file(STRINGS ${BUILD}/CMakeCache.txt root REGEX "^ZT_ROOT:")
+string(REGEX REPLACE "^[^=]*=" "" root "${root}")
+if(root)
+  # (CMake wraps the message's lines.)
+  file(MAKE_DIRECTORY ${stage})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
+  string(FIND "${said}" "ZT_ROOT=${root}: its programs look for the driver folder" why)
+  if(rc EQUAL 0 OR why EQUAL -1)
+    message(FATAL_ERROR "a tree with ZT_ROOT set installs (${rc}): ${out}${err}")
+  endif()
+  execute_process(COMMAND cpack -G DEB --config ${BUILD}/CPackConfig.cmake -B ${stage}/packages
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
+  string(FIND "${said}" "ZT_ROOT=${root}: its programs look for the driver folder" why)
+  if(rc EQUAL 0 OR why EQUAL -1)
+    message(FATAL_ERROR "a tree with ZT_ROOT set packs (${rc}): ${out}${err}")
+  endif()
+  file(GLOB_RECURSE left LIST_DIRECTORIES true ${stage}/*)
+  if(left)
+    message(FATAL_ERROR "the refused install or package left: ${left}")
+  endif()
+  file(REMOVE_RECURSE ${stage})
+  return()
+endif()
+
 set(measured_file ${stage}${DRIVER_DIR}/ZTQ510R_WCMY.xvl)
 file(WRITE ${measured_file} "measured")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD}
@@ -19,6 +50,41 @@ foreach(f ${SERVERBIN}/filter/ztq510filter ${SERVERBIN}/filter/ztq510-add-queue 
           ${PREFIX}/bin/chromstrip ${PREFIX}/bin/zttransparency)
   if(NOT EXISTS ${stage}${f})
     message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+# Each library as libX.so.1.0.0, its SONAME libX.so.1 and libX.so for the
+# linker, both links to the file.
+foreach(lib ZTQ510Api ztbidi Tintsheet)
+  set(so ${stage}${PREFIX}/${LIBDIR}/lib${lib}.so)
+  foreach(link ${so} ${so}.1)
+    if(NOT IS_SYMLINK ${link} OR NOT EXISTS ${link})
+      message(FATAL_ERROR "not a link to the library: ${link}")
+    endif()
+  endforeach()
+  file(REAL_PATH ${so} real)
+  if(NOT real STREQUAL "${stage}${PREFIX}/${LIBDIR}/lib${lib}.so.1.0.0")
+    message(FATAL_ERROR "lib${lib}.so leads to ${real}")
+  endif()
+  execute_process(COMMAND readelf -d ${real} OUTPUT_VARIABLE dyn)
+  if(NOT dyn MATCHES "Library soname: \\[lib${lib}\\.so\\.1\\]")
+    message(FATAL_ERROR "lib${lib}.so.1.0.0 is not named lib${lib}.so.1: ${dyn}")
+  endif()
+endforeach()
+# The package's own copy of the data files is not part of a plain install.
+if(EXISTS ${stage}${PREFIX}/share/vantrel-zt)
+  message(FATAL_ERROR "the install put the package's data copy into ${PREFIX}/share/vantrel-zt")
+endif()
+# The filter reads the driver folder and writes the spool folder where the
+# machine has them, not inside some build tree.
+file(STRINGS ${stage}${SERVERBIN}/filter/ztq510filter paths REGEX "Library/Printers/Vantrel/ZT|library/caches/")
+if(NOT paths)
+  message(FATAL_ERROR "the filter names no driver folder")
+endif()
+foreach(p ${paths})
+  string(FIND "${p}" "${DRIVER_DIR}/" at_driver)
+  string(FIND "${p}" "${SPOOL_DIR}/" at_spool)
+  if(NOT at_driver EQUAL 0 AND NOT at_spool EQUAL 0)
+    message(FATAL_ERROR "the filter looks for its folders elsewhere: ${p}")
   endif()
 endforeach()
 execute_process(COMMAND stat -c "%a %U" ${stage}${SERVERBIN}/filter/ztq510filter ${stage}${PPD_DIR}/ZTQ510.ppd

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# After ./run.sh in a fresh clone (fresh_clone.sh): the README's install line,
+# staged with DESTDIR, puts the filter and the driver data where the machine
+# has them (check_install.cmake), and the tree of ./run.sh, whose fixed paths
+# point into it, refuses to install or pack.
+#   readme_install.sh CLONE CHECK_INSTALL STAGE
+set -euo pipefail
+clone=$(realpath -m "$1")
+check=$2
+stage=$(realpath -m "$3")
+. "$(dirname "$0")/readme.sh"
+
+cached() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+
+tree=$(readme_install_tree "$clone")
+if [ -z "$tree" ] || [ ! -f "$clone/$tree/CMakeCache.txt" ]; then
+  echo "the README's install line names no tree its build lines made: '$tree'"
+  exit 1
+fi
+if [ -n "$(cached "$clone/$tree" ZT_ROOT)" ]; then
+  echo "the README's install tree $tree has ZT_ROOT=$(cached "$clone/$tree" ZT_ROOT)"
+  exit 1
+fi
+b=$clone/$tree
+cmake -DBUILD="$b" -DSTAGE="$stage" -DSERVERBIN="$(cached "$b" ZT_CUPS_SERVERBIN)" \
+      -DPPD_DIR="$(cached "$b" ZT_CUPS_PPD_DIR)" -DSPOOL_DIR=/library/caches/com.vantrel.print.ZTQ510 \
+      -DDRIVER_DIR=/Library/Printers/Vantrel/ZT -DPREFIX="$(cached "$b" CMAKE_INSTALL_PREFIX)" \
+      -DLIBDIR="$(cached "$b" CMAKE_INSTALL_LIBDIR)" -P "$check"
+
+refused=0
+for cache in "$clone"/build/*/CMakeCache.txt; do
+  other=${cache%/CMakeCache.txt}
+  [ "$other" != "$b" ] || continue
+  if [ -z "$(cached "$other" ZT_ROOT)" ]; then
+    echo "$other has no ZT_ROOT: ./run.sh shares the install's settings"
+    exit 1
+  fi
+  cmake -DBUILD="$other" -DSTAGE="$stage" -P "$check"
+  refused=$((refused + 1))
+done
+if [ $refused -eq 0 ]; then
+  echo "./run.sh made no build folder of its own"
+  exit 1
+fi
