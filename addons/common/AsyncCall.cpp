@@ -26,6 +26,26 @@ void report(const PendingCall &call, const char *detail)
     std::fprintf(stderr, "%s: %s\n", call.addon, detail);
 }
 
+// Runs one step of the call; whatever it throws becomes the call's failure.
+template <class Step> void guarded(PendingCall &call, const char *unknown, Step step)
+{
+    try {
+        step();
+    } catch (const BodyFailure &f) {
+        report(call, f.detail.c_str());
+        call.failed = true;
+        call.failure = f.message;
+    } catch (const std::exception &e) {
+        report(call, e.what());
+        call.failed = true;
+        call.failure = kPanicText;
+    } catch (...) {
+        report(call, unknown);
+        call.failed = true;
+        call.failure = kPanicText;
+    }
+}
+
 // The rejection of a call: its failure, the host's pending exception, or
 // the panic text.
 napi_value rejection(napi_env env, const PendingCall &call)
@@ -54,21 +74,7 @@ void settle(napi_env env, PendingCall *raw)
     napi_delete_reference(env, call->self);
     napi_value value = nullptr;
     if (!call->failed) {
-        try {
-            value = call->build(env);
-        } catch (const BodyFailure &f) {
-            report(*call, f.detail.c_str());
-            call->failed = true;
-            call->failure = f.message;
-        } catch (const std::exception &e) {
-            report(*call, e.what());
-            call->failed = true;
-            call->failure = kPanicText;
-        } catch (...) {
-            report(*call, "unknown exception while building the result");
-            call->failed = true;
-            call->failure = kPanicText;
-        }
+        guarded(*call, "unknown exception while building the result", [&] { value = call->build(env); });
         call->build = nullptr;
     }
     try {
@@ -93,21 +99,7 @@ void settle_queued(napi_env env, napi_value, void *, void *data)
 
 void run_body(PendingCall *call)
 {
-    try {
-        call->build = call->body();
-    } catch (const BodyFailure &f) {
-        report(*call, f.detail.c_str());
-        call->failed = true;
-        call->failure = f.message;
-    } catch (const std::exception &e) {
-        report(*call, e.what());
-        call->failed = true;
-        call->failure = kPanicText;
-    } catch (...) {
-        report(*call, "unknown exception in the method body");
-        call->failed = true;
-        call->failure = kPanicText;
-    }
+    guarded(*call, "unknown exception in the method body", [call] { call->build = call->body(); });
     call->body = nullptr;
     std::shared_ptr<HostChannel> channel = call->channel;
     std::shared_ptr<HostChannel> after = std::move(call->settle_after);
