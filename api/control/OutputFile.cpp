@@ -3,15 +3,15 @@
 namespace ztctrl {
 
 namespace {
-constexpr mode_t kMode = 0644; // the file-mode mask does not narrow what other readers need
+constexpr mode_t kMode = 0644; // a new file's, less the file-mode mask; a replaced file keeps its own, never wider
 }
 
 FILE *OutputFile::Open(const char *path, bool append)
 {
     Close(false);
     if (append)
-        return appended_ = ztfile::OpenOwnAppend(path, kMode, true);
-    return fresh_.Open(path, kMode, true) ? fresh_.Stream() : nullptr;
+        return appended_ = ztfile::OpenOwnAppend(path, kMode);
+    return fresh_.Open(path, kMode) ? fresh_.Stream() : nullptr;
 }
 
 bool OutputFile::Close(bool keep)

@@ -19,7 +19,10 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Null when the file cannot be opened as above. Mode 0644.
+    // Null when the file cannot be opened as above (errno tells why). A new
+    // file gets mode 0644 less the file-mode mask; a file that replaces one
+    // gets that one's mode, never wider than 0644. An appended file must have
+    // no other name (EMLINK).
     FILE *Open(const char *path, bool append);
     // Closes the file; a new file takes its name only when `keep` is set.
     // False when a write, the close or the rename failed.

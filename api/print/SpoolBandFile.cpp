@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "CallerFiles.h"
+
 namespace ztapi {
 namespace {
 
@@ -176,13 +178,24 @@ bool SpoolBandReader::Open(const char *path, uid_t owner, SpoolWait wait)
 {
     Close();
     wait_ = wait;
+    if (path == nullptr)
+        return false;
+    struct stat named;
     for (int i = 0; i < wait_.polls && !(wait_.stop && *wait_.stop); ++i) {
-        struct stat st;
-        if (lstat(path, &st) == 0 && (st.st_mode & S_IROTH) && st.st_size > 0)
+        if (lstat(path, &named) == 0 && (named.st_mode & S_IROTH) && named.st_size > 0)
             break;
         usleep(useconds_t(wait_.intervalUs));
     }
-    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Never through a link: the file opened must be the regular file that
+    // stands at the name itself.
+    if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    const int fd = ztfile::OpenRegular(path);
+    struct stat opened;
+    if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+        close(fd);
+        return false;
+    }
     return fd >= 0 && Attach(fd, owner, wait);
 }
 

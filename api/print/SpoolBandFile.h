@@ -75,8 +75,9 @@ public:
     SpoolBandReader &operator=(const SpoolBandReader &) = delete;
 
     // Waits for the file to be readable by others and not empty, then opens
-    // it; never through a link, only a regular file, and when `owner` is not
-    // (uid_t)-1 only one of that owner. False when it cannot be opened.
+    // it; never through a link, only a regular file (a FIFO or a device is
+    // never opened), and when `owner` is not (uid_t)-1 only one of that
+    // owner. False when it cannot be opened.
     bool Open(const char *path, uid_t owner, SpoolWait wait = {});
     // The same checks on a descriptor already open; the reader owns it.
     bool Attach(int fd, uid_t owner, SpoolWait wait = {});

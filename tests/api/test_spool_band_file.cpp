@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SpoolBandFile.h"
+#include "special_files.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,25 @@ TEST_F(SpoolFolder, ReaderRefusesWhatThePageCannotHold)
     EXPECT_FALSE(r.Open((dir_ + "1.tmp").c_str(), getuid() + 1, {1, 1000}));
     EXPECT_TRUE(r.Open((dir_ + "1.tmp").c_str(), getuid(), {1, 1000}));
     EXPECT_FALSE(r.Open(dir_.c_str(), uid_t(-1), {1, 1000}));
+}
+
+// The reader looks at a name's kind before anything is opened: a FIFO or a
+// device at the spool file's name is refused and never opened, so no writer
+// is waited for and no driver's open runs.
+TEST_F(SpoolFolder, ReaderNeverOpensAFifoOrADevice)
+{
+    const std::string fifo = dir_ + "7.tmp", device = dir_ + "8.tmp";
+    ASSERT_TRUE(specialfiles::MakeFifo(fifo));
+    std::vector<std::string> names = {fifo};
+    if (specialfiles::MakeNullDevice(device))
+        names.push_back(device);
+    for (const std::string &name : names) {
+        specialfiles::OpenWatch watch(name);
+        ASSERT_TRUE(watch.ok()) << name;
+        ztapi::SpoolBandReader r;
+        EXPECT_FALSE(r.Open(name.c_str(), uid_t(-1), {1, 1000})) << name;
+        EXPECT_FALSE(watch.Opened()) << name << " was opened before its kind was known";
+    }
 }
 
 // The reader follows a live writer: it waits while a band is being written

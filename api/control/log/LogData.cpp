@@ -1,11 +1,9 @@
 // Reading the raw log and assembling its records.
 #include "LogData.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "CallerFiles.h"
 
 namespace ztctrl {
 namespace {
@@ -74,15 +72,8 @@ bool CLogData::openFile(const char *path)
     closeFile();
     if (path == nullptr)
         return false;
-    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (file_ = fdopen(fd, "rb")) == nullptr) {
-        close(fd);
-        return false;
-    }
-    return true;
+    file_ = ztfile::OpenRegularStream(path);
+    return file_ != nullptr;
 }
 
 bool CLogData::openStream(FILE *stream)

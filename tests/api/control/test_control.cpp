@@ -1,6 +1,8 @@
 // Device operations of ZTControlPrinter against the simulated printer, the
 // status export's network reader and the CSV item tables.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -217,6 +219,42 @@ TEST(ControlStatus, CsvTables)
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), size < 636 ? 9 : 10) << size;
     }
     EXPECT_EQ(ztctrl::WriteCsvFile((dir / "none/s.csv").c_str(), false, r.data(), r.size(), ztctrl::itemStatus), -1);
+}
+
+// The ink versions are appended to the maintenance file only where it is the
+// caller's own file under no other name: a hard link to another file at that
+// name is refused and the other file stays as it was. A file that an output
+// replaces keeps its narrower mode.
+TEST(ControlStatus, OutputsAlreadyThere)
+{
+    ScopedTimeZone utc("UTC0");
+    Scratch dir;
+    const std::vector<uint8_t> r = ChosenStatusRecord();
+    const std::vector<uint8_t> ink = {5, 6, 7, 8, 9, 10, 12, 0, 0, 13};
+    const std::string other = dir / "other.txt", m = dir / "m.csv", s = dir / "s.csv";
+    {
+        std::ofstream(other) << "someone's notes\n";
+    }
+    ASSERT_EQ(::link(other.c_str(), m.c_str()), 0);
+    EXPECT_EQ(ztctrl::WriteCsvFile(m.c_str(), true, ink.data(), ink.size(), ztctrl::itemMainteInkVer), -1);
+    EXPECT_EQ(ReadFile(other), "someone's notes\n");
+    // The maintenance write puts a new file at the name; the append goes there.
+    EXPECT_EQ(ztctrl::WriteCsvFile(m.c_str(), false, r.data(), r.size(), ztctrl::itemMaint), 0);
+    EXPECT_EQ(ztctrl::WriteCsvFile(m.c_str(), true, ink.data(), ink.size(), ztctrl::itemMainteInkVer), 0);
+    EXPECT_EQ(ReadFile(m), ExpectedMaintenanceCsv());
+    EXPECT_EQ(ReadFile(other), "someone's notes\n");
+
+    for (const mode_t before : {0600u, 0640u}) {
+        {
+            std::ofstream(s) << "older\n";
+        }
+        ASSERT_EQ(::chmod(s.c_str(), before), 0);
+        EXPECT_EQ(ztctrl::WriteCsvFile(s.c_str(), false, r.data(), r.size(), ztctrl::itemStatus), 0);
+        struct stat st;
+        ASSERT_EQ(::lstat(s.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, before);
+        EXPECT_EQ(ReadFile(s), ExpectedStatusCsv());
+    }
 }
 
 TEST(ControlStatus, DatesInLocalTime)

@@ -1,6 +1,8 @@
 // The printer-log export: a synthetic log against golden CSV files, the time
 // window, local time, and hostile records.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -213,6 +215,78 @@ TEST(LogExport, PlantedFilesNeverWrittenInto)
         EXPECT_TRUE(planted.Untouched()) << names[i];
         EXPECT_TRUE(planted.ReplacedBy(geteuid())) << names[i];
         EXPECT_GT(Lines(ReadFile(names[i])), 1u) << names[i];
+    }
+}
+
+// A raw log given as a FIFO, a device or a folder is refused without being
+// opened: no writer of the FIFO is waited for, no driver's open runs. A link
+// to a regular log is read like the log itself.
+TEST(LogExport, OnlyRegularLogsAreOpened)
+{
+    Scratch dir;
+    const std::string out = dir / "o.csv";
+    WriteBytes(dir / "raw.log", SyntheticLog());
+    ASSERT_TRUE(specialfiles::MakeFifo(dir / "fifo.log"));
+    const bool device = specialfiles::MakeNullDevice(dir / "null.log");
+    ASSERT_EQ(::symlink("raw.log", (dir / "link.log").c_str()), 0);
+    const struct {
+        std::string path;
+        int32_t rc;
+    } cases[] = {
+        {dir / "fifo.log", -2601},
+        {dir / "null.log", -2601},
+        {dir.Dir(), -2601},
+        {dir / "link.log", 0},
+    };
+    for (const auto &c : cases) {
+        if (c.path == dir / "null.log" && !device)
+            continue; // no device nodes here
+        specialfiles::OpenWatch watch(c.path);
+        ASSERT_TRUE(watch.ok()) << c.path;
+        const int32_t rc = specialfiles::Bounded(
+            c.path, [&] { return ZTPickLog(c.path.c_str(), nullptr, out.c_str(), nullptr, 0, 0); });
+        EXPECT_EQ(rc, c.rc) << c.path;
+        if (c.rc != 0) {
+            EXPECT_FALSE(watch.Opened()) << c.path << " was opened before its kind was known";
+        }
+    }
+    EXPECT_TRUE(specialfiles::IsFifo(dir / "fifo.log"));
+    EXPECT_EQ(Lines(ReadFile(out)), 12u);
+}
+
+// A CSV file that replaces one keeps that file's mode, never wider than 0644
+// (a user's private 0600 file stays private); a new one gets 0644 less the
+// file-mode mask.
+TEST(LogExport, OutputModes)
+{
+    Scratch dir;
+    WriteBytes(dir / "raw.log", SyntheticLog());
+    const struct {
+        mode_t mask, before, after; // before 0: no file there
+    } rows[] = {
+        {022, 0600, 0600}, {022, 0640, 0640}, {022, 0666, 0644}, {022, 0, 0644},
+        {027, 0, 0640},    {077, 0, 0600},    {077, 0644, 0644}, {0, 0, 0644},
+    };
+    for (const auto &r : rows) {
+        const std::string names[] = {dir / "p.csv", dir / "o.csv", dir / "m.csv"};
+        for (const std::string &n : names) {
+            ::unlink(n.c_str());
+            if (r.before != 0) {
+                WriteBytes(n, {'o', 'l', 'd'});
+                ASSERT_EQ(::chmod(n.c_str(), r.before), 0);
+            }
+        }
+        const mode_t old = ::umask(r.mask);
+        const int32_t rc =
+            ZTPickLog((dir / "raw.log").c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(), 0, 0);
+        ::umask(old);
+        ASSERT_EQ(rc, 0);
+        for (const std::string &n : names) {
+            struct stat st;
+            ASSERT_EQ(::lstat(n.c_str(), &st), 0) << n;
+            EXPECT_EQ(st.st_mode & 07777, r.after) << n << std::oct << ": mask " << r.mask << ", before " << r.before;
+            EXPECT_GT(Lines(ReadFile(n)), 1u) << n;
+        }
     }
 }
 
