@@ -123,14 +123,14 @@ FILE *CreateNumberedFile(const char *folder, const char *extension, int32_t firs
         const int len = std::snprintf(path, pathSize, "%s%d%s", folder, n, extension);
         if (len < 0 || size_t(len) >= pathSize)
             return nullptr;
-        const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = ztfile::CreateNew(path, mode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return nullptr;
         }
-        FILE *f = nullptr;
-        if (fchmod(fd, mode) != 0 || !(f = fdopen(fd, "wb"))) {
+        FILE *f = fdopen(fd, "wb");
+        if (!f) {
             close(fd);
             unlink(path);
             return nullptr;
@@ -186,16 +186,9 @@ bool SpoolBandReader::Open(const char *path, uid_t owner, SpoolWait wait)
             break;
         usleep(useconds_t(wait_.intervalUs));
     }
-    // Never through a link: the file opened must be the regular file that
+    // Never through a link: the file opened is the regular file that
     // stands at the name itself.
-    if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode))
-        return false;
-    const int fd = ztfile::OpenRegular(path);
-    struct stat opened;
-    if (fd >= 0 && (fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
-        close(fd);
-        return false;
-    }
+    const int fd = ztfile::OpenRegularAt(AT_FDCWD, path, false);
     return fd >= 0 && Attach(fd, owner, wait);
 }
 

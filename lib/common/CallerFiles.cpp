@@ -126,10 +126,10 @@ const char *Reason(int err)
     return err == kNotRegular ? "not a regular file" : std::strerror(err);
 }
 
-int OpenRegularAt(int dirfd, const char *name)
+int OpenRegularAt(int dirfd, const char *name, bool followLinks)
 {
     struct stat st;
-    return OpenChecked(dirfd, name, O_RDONLY, true, &st);
+    return OpenChecked(dirfd, name, O_RDONLY, followLinks, &st);
 }
 
 int OpenRegular(const char *path)
@@ -168,6 +168,22 @@ FILE *OpenOwnAppend(const char *path, mode_t mode)
         return StreamOf(fd, "ab");
     }
     return nullptr;
+}
+
+int CreateNew(const char *path, mode_t mode)
+{
+    if (path == nullptr || path[0] == '\0')
+        return Fail(-1, ENOENT);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+    if (fd < 0)
+        return -1;
+    if (fchmod(fd, mode & 07777) != 0) {
+        const int e = errno;
+        close(fd);
+        unlink(path);
+        return Fail(-1, e);
+    }
+    return fd;
 }
 
 bool NewFile::Open(const char *target, mode_t mode)

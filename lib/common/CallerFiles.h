@@ -29,8 +29,9 @@ const char *Reason(int err);
  * The kind is checked before the file is opened for reading, so opening
  * never waits for a FIFO's writer nor runs a device's open. */
 int OpenRegular(const char *path);
-/* The same relative to a folder's descriptor (AT_FDCWD for none). */
-int OpenRegularAt(int dirfd, const char *name);
+/* The same relative to a folder's descriptor (AT_FDCWD for none); with
+ * `followLinks` false a link at the name is refused (kNotRegular). */
+int OpenRegularAt(int dirfd, const char *name, bool followLinks = true);
 /* The same as a binary read stream, or null. */
 FILE *OpenRegularStream(const char *path);
 
@@ -39,6 +40,12 @@ FILE *OpenRegularStream(const char *path);
  * `mode` less the file-mode mask); null for a file of another user (EPERM)
  * or of any other kind. */
 FILE *OpenOwnAppend(const char *path, mode_t mode);
+
+/* A new file made at `path` itself (never through a link, never over
+ * anything there: EEXIST), given exactly `mode` on its descriptor, for a
+ * file another process reads while it is written. A descriptor open for
+ * writing, or -1. */
+int CreateNew(const char *path, mode_t mode);
 
 /* An output written under a temporary name beside its final name. The
  * folder is held open, so a name as long as the system allows is written

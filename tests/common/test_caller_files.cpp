@@ -101,6 +101,40 @@ TEST(CallerFilesHelper, ReadsOnlyRegularFilesAndNeverOpensOthers)
     EXPECT_STRNE(ztfile::Reason(EINVAL), "not a regular file");
 }
 
+TEST(CallerFilesHelper, LinksRefusedWhereNotFollowed)
+{
+    zttest::TempFolder dir("ztcf");
+    ASSERT_TRUE(Put(dir / "plain", "bytes"));
+    ASSERT_EQ(::symlink("plain", (dir / "link").c_str()), 0);
+    const int fd = ztfile::OpenRegularAt(AT_FDCWD, (dir / "plain").c_str(), false);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    errno = 0;
+    EXPECT_EQ(ztfile::OpenRegularAt(AT_FDCWD, (dir / "link").c_str(), false), -1);
+    EXPECT_EQ(errno, ztfile::kNotRegular);
+}
+
+// A file made in place gets exactly its mode, whatever the mask, and never
+// lands on what is there.
+TEST(CallerFilesHelper, CreateNewInPlace)
+{
+    zttest::TempFolder dir("ztcf");
+    Umask mask(077);
+    const int fd = ztfile::CreateNew((dir / "spool").c_str(), 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+    EXPECT_EQ(ModeOf(dir / "spool"), 0644u);
+    ASSERT_TRUE(Put(dir / "target", "precious"));
+    ASSERT_EQ(::symlink("target", (dir / "link").c_str()), 0);
+    for (const char *name : {"spool", "link"}) {
+        errno = 0;
+        EXPECT_EQ(ztfile::CreateNew((dir / name).c_str(), 0644), -1) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_EQ(Get(dir / "target"), "precious");
+}
+
 TEST(CallerFilesHelper, ReadWholeIsBounded)
 {
     zttest::TempFolder dir("ztcf");

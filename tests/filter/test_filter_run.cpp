@@ -202,8 +202,9 @@ void WriteSpoolFile(const std::string &path, const std::vector<ztapi::SpoolBandH
     }
     std::fflush(f);
     fchmod(fileno(f), 0444);
-    if (end)
+    if (end) {
         ASSERT_TRUE(ztapi::EndSpoolFile(f));
+    }
     std::fclose(f);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CallerFiles.h"
 #include "SendPrnImpl.h"
 #include "process_list.h"
 #include "zt_config.h"
@@ -72,13 +73,12 @@ int CSendPrn::Impl::OpenFileOutput(const char *, ZTQ_PRINTER_TYPE type)
         int n = std::snprintf(path, sizeof path, "%s%lld.%s", row->folder, now + i, row->extension);
         if (n < 0 || static_cast<size_t>(n) >= sizeof path)
             return -2;
-        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kWritingMode);
+        int fd = ztfile::CreateNew(path, kWritingMode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return -2;
         }
-        fchmod(fd, kWritingMode);
         file = fd;
         std::snprintf(name, sizeof name, "%s", path);
         return 0;
