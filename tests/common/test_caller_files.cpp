@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CallerFiles.h"
+#include "DeepFolder.h"
 #include "TempFolder.h"
 #include "special_files.h"
 
@@ -305,40 +306,15 @@ TEST(CallerFilesHelper, DescriptorIsTheNewFile)
 TEST(CallerFilesHelper, TargetNearThePathLimit)
 {
     zttest::TempFolder dir("ztcf");
-    const size_t folderLength = PATH_MAX - 11; // with "/ffff", 4 short of the limit
-    std::string path = dir.path();
-    std::vector<std::string> names;
-    std::vector<int> folders{::open(path.c_str(), O_PATH | O_DIRECTORY)};
-    ASSERT_GE(folders.back(), 0);
-    while (path.size() < folderLength) {
-        const size_t left = folderLength - path.size() - 1;
-        size_t len = std::min<size_t>(200, left);
-        if (left - len == 1)
-            --len;
-        names.emplace_back(len, 'd');
-        ASSERT_EQ(::mkdirat(folders.back(), names.back().c_str(), 0755), 0);
-        folders.push_back(::openat(folders.back(), names.back().c_str(), O_PATH | O_DIRECTORY));
-        ASSERT_GE(folders.back(), 0);
-        path += "/" + names.back();
-    }
-    const std::string target = path + "/ffff";
-    ASSERT_EQ(target.size(), size_t(PATH_MAX - 6));
+    const std::string folder = zttest::DeepFolder(dir.path(), PATH_MAX - 11);
+    ASSERT_EQ(folder.size(), size_t(PATH_MAX - 11));
+    const std::string target = folder + "/ffff"; // 4 short of the limit
     EXPECT_TRUE(ztfile::WriteWhole(target.c_str(), "deep", 4, 0644)) << std::strerror(errno);
     EXPECT_TRUE(ztfile::WriteWhole(target.c_str(), "deeper", 6, 0644)) << std::strerror(errno);
-    const int fd = ztfile::OpenRegularAt(folders.back(), "ffff");
-    ASSERT_GE(fd, 0);
-    char back[8] = {};
-    EXPECT_EQ(::read(fd, back, sizeof back), 6);
-    EXPECT_STREQ(back, "deeper");
-    ::close(fd);
-    // Removed from the bottom up by handle: the whole path is too long for
-    // a removal by name.
-    EXPECT_EQ(::unlinkat(folders.back(), "ffff", 0), 0);
-    for (size_t i = names.size(); i > 0; --i) {
-        ::close(folders[i]);
-        EXPECT_EQ(::unlinkat(folders[i - 1], names[i - 1].c_str(), AT_REMOVEDIR), 0);
-    }
-    ::close(folders[0]);
+    std::string back;
+    EXPECT_TRUE(ztfile::ReadWhole(target.c_str(), &back, 16));
+    EXPECT_EQ(back, "deeper");
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"ffff"});
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeepFolder.h"
 #include "XvpFiles.h"
 #include "ZTXvpApi.h"
 #include "special_files.h"
@@ -211,28 +212,6 @@ TEST(OutputFiles, ModeKeptOnReplacementMaskOnNewFiles)
     EXPECT_TRUE(Names(dir.path()).empty());
 }
 
-/* A folder whose path is `length` bytes long, made a step at a time below
- * `base` (each step a name of at most 255 bytes); empty when not made. */
-std::string DeepFolder(const std::string &base, size_t length)
-{
-    std::string path = base;
-    int dir = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    while (dir >= 0 && path.size() < length) {
-        const size_t left = length - path.size();
-        const std::string name(left > 256 ? 200 : left - 1, 'd');
-        const int next = ::mkdirat(dir, name.c_str(), 0700) == 0
-                             ? ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
-                             : -1;
-        ::close(dir);
-        dir = next;
-        path += "/" + name;
-    }
-    if (dir < 0)
-        return "";
-    ::close(dir);
-    return path;
-}
-
 /* An output name that the shell writes, 4090 bytes with its folder, is
  * written: nothing in the way needs a longer name, and nothing is left beside
  * it. */
@@ -249,7 +228,7 @@ TEST(OutputFiles, NameNearThePathLimit)
         ASSERT_TRUE(w.out2 == nullptr || std::strlen(w.out2) == last);
         const std::string top = base / (std::string(w.out) + ".dir");
         ASSERT_EQ(::mkdir(top.c_str(), 0700), 0) << w.name;
-        const std::string folder = DeepFolder(top, kWhole - 1 - last);
+        const std::string folder = zttest::DeepFolder(top, kWhole - 1 - last);
         ASSERT_EQ(folder.size() + 1 + last, kWhole) << w.name;
         const std::string out = folder + "/" + w.out, out2 = w.out2 != nullptr ? folder + "/" + w.out2 : "";
         EXPECT_EQ(w.call(in, out, out2), 0) << w.name;
