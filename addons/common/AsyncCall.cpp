@@ -57,8 +57,8 @@ napi_value rejection(napi_env env, const PendingCall &call)
         napi_get_and_clear_last_exception(env, &error);
     }
     if (call.failed || !error) {
-        error = make_error(env, call.failed ? call.failure : std::string("Failed to create the result"),
-                           "GenericFailure");
+        error =
+            make_error(env, call.failed ? call.failure : std::string("Failed to create the result"), "GenericFailure");
     }
     return error;
 }

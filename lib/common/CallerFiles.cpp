@@ -282,8 +282,8 @@ bool NewFile::Commit()
     }
     // What appeared at the name meanwhile is checked again; the rename
     // replaces the name only, it never writes into what stood there.
-    const bool ok = Close(true) && MayReplace(dir_, name_, nullptr) &&
-                    renameat(dir_, temp_.c_str(), dir_, name_.c_str()) == 0;
+    const bool ok =
+        Close(true) && MayReplace(dir_, name_, nullptr) && renameat(dir_, temp_.c_str(), dir_, name_.c_str()) == 0;
     if (ok) {
         temp_.clear();
         // The rename itself reaches the disk with the folder.
