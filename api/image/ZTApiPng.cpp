@@ -105,13 +105,10 @@ ZT_EXPORT int32_t CheckPNG(const char *path)
 {
     if (!ztapi::EndsInPng(path))
         return 0;
-    const int fd = ztfile::OpenRegular(path);
-    if (fd < 0)
-        return 0;
     uint8_t head[4];
-    const bool png = ::read(fd, head, sizeof head) == ssize_t(sizeof head) && png_sig_cmp(head, 0, sizeof head) == 0;
-    ::close(fd);
-    return png ? 1 : 0;
+    return ztfile::ReadHead(path, head, sizeof head) == ssize_t(sizeof head) && png_sig_cmp(head, 0, sizeof head) == 0
+               ? 1
+               : 0;
 }
 
 ZT_EXPORT int32_t LoadPNG(const char *path, BITMAP_DATA *img)

@@ -180,9 +180,9 @@ bool SpoolBandReader::Open(const char *path, uid_t owner, SpoolWait wait)
     wait_ = wait;
     if (path == nullptr)
         return false;
-    struct stat named;
     for (int i = 0; i < wait_.polls && !(wait_.stop && *wait_.stop); ++i) {
-        if (lstat(path, &named) == 0 && (named.st_mode & S_IROTH) && named.st_size > 0)
+        struct stat st;
+        if (lstat(path, &st) == 0 && (st.st_mode & S_IROTH) && st.st_size > 0)
             break;
         usleep(useconds_t(wait_.intervalUs));
     }

@@ -345,4 +345,22 @@ bool ReadWhole(const char *path, std::string *content, size_t limit)
     return true;
 }
 
+ssize_t ReadHead(const char *path, void *head, size_t size)
+{
+    const int fd = OpenRegular(path);
+    if (fd < 0)
+        return -1;
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, static_cast<char *>(head) + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    close(fd);
+    return ssize_t(got);
+}
+
 } // namespace ztfile

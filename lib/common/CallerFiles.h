@@ -91,6 +91,9 @@ bool WriteWhole(const char *target, const void *data, size_t size, mode_t mode);
 /* Reads the whole of a regular file named by a caller, at most `limit`
  * bytes (EFBIG beyond). */
 bool ReadWhole(const char *path, std::string *content, size_t limit);
+/* Reads the first `size` bytes of a regular file, or fewer when it is
+ * shorter; -1 when it cannot be opened as one. */
+ssize_t ReadHead(const char *path, void *head, size_t size);
 
 } // namespace ztfile
 

@@ -136,7 +136,7 @@ TEST(CallerFilesHelper, CreateNewInPlace)
     EXPECT_EQ(Get(dir / "target"), "precious");
 }
 
-TEST(CallerFilesHelper, ReadWholeIsBounded)
+TEST(CallerFilesHelper, ReadsAreBounded)
 {
     zttest::TempFolder dir("ztcf");
     ASSERT_TRUE(Put(dir / "f", std::string(100, 'x')));
@@ -147,6 +147,10 @@ TEST(CallerFilesHelper, ReadWholeIsBounded)
     EXPECT_EQ(s, "kept");
     EXPECT_TRUE(ztfile::ReadWhole((dir / "f").c_str(), &s, 100));
     EXPECT_EQ(s.size(), 100u);
+    char head[128];
+    EXPECT_EQ(ztfile::ReadHead((dir / "f").c_str(), head, 16), 16);
+    EXPECT_EQ(ztfile::ReadHead((dir / "f").c_str(), head, sizeof head), 100);
+    EXPECT_EQ(ztfile::ReadHead(dir.path().c_str(), head, sizeof head), -1);
 }
 
 // Appending goes only into the caller's own file, through no other name.

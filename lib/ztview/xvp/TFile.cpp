@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <new>
-
 bool TFile::Open(const char *path, int mode)
 {
     Close();
@@ -28,11 +26,10 @@ bool TFile::Open(const char *path, int mode)
     }
     /* Written files are print files others read: a new file of ours beside
      * the name takes it once whole, never a file that stood there. */
-    named_.reset(new (std::nothrow) ztfile::NewFile);
-    if (named_ && named_->Open(path, 0644))
-        fp_ = named_->Stream();
+    if (named_.Open(path, 0644))
+        fp_ = named_.Stream();
     if (fp_ == nullptr)
-        named_.reset();
+        named_.Discard();
     return fp_ != nullptr;
 }
 
@@ -55,10 +52,9 @@ bool TFile::Attach(int fd)
 bool TFile::Close()
 {
     bool ok = true;
-    if (named_) {
+    if (named_.IsOpen()) {
         /* The stream is the new file's: it is flushed, synced and closed there. */
-        ok = named_->Commit();
-        named_.reset();
+        ok = named_.Commit();
     } else if (fp_ != nullptr) {
         ok = std::fclose(fp_) == 0;
     }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 #include "CallerFiles.h"
 
@@ -38,7 +37,7 @@ public:
 private:
     FILE *fp_ = nullptr;
     /* A file written by name; fp_ is then its stream. */
-    std::unique_ptr<ztfile::NewFile> named_;
+    ztfile::NewFile named_; /* the file written by name */
     /* Kept here so that asking costs no system call per command. */
     int64_t pos_ = 0;
     int64_t length_ = -1; /* of a file opened for reading */

@@ -71,19 +71,11 @@ bool Outside(int32_t v, int lo, int hi)
 // Only a regular file is read, never a FIFO or device named by a job.
 int CheckTransFile(Model m, const Fields &f)
 {
-    const int fd = ztfile::OpenRegular(TextOf(f.transFile, 260).c_str());
-    if (fd < 0)
-        return kTransOpen;
     unsigned char head[16];
-    size_t got = 0;
-    while (got < sizeof head) {
-        ssize_t n = read(fd, head + got, sizeof head - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (got < sizeof head)
+    const ssize_t got = ztfile::ReadHead(TextOf(f.transFile, 260).c_str(), head, sizeof head);
+    if (got < 0)
+        return kTransOpen;
+    if (size_t(got) < sizeof head)
         return kTransShort;
     static const unsigned char kHeader[8] = {0x23, 0x23, 0, 0, 0, 0, 0, 8};
     if (std::memcmp(head, kHeader, sizeof kHeader) != 0)

@@ -28,19 +28,11 @@ bool IsFolder(const std::string &path)
 int CheckTransFile(const _ZTQ510_OPTION &o)
 {
     std::string path = TextOf(o.szTransFile, sizeof o.szTransFile);
-    int fd = ztfile::OpenRegular(path.c_str());
-    if (fd < 0)
-        return ZTQ510_ERR_TRANSFILE_OPEN;
     unsigned char head[16];
-    size_t got = 0;
-    while (got < sizeof head) {
-        ssize_t n = read(fd, head + got, sizeof head - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (got < sizeof head)
+    const ssize_t got = ztfile::ReadHead(path.c_str(), head, sizeof head);
+    if (got < 0)
+        return ZTQ510_ERR_TRANSFILE_OPEN;
+    if (size_t(got) < sizeof head)
         return ZTQ510_ERR_TRANSFILE_SHORT;
     static const unsigned char kHeader[8] = {0x23, 0x23, 0, 0, 0, 0, 0, 8};
     if (std::memcmp(head, kHeader, sizeof kHeader) != 0)
