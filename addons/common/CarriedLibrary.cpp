@@ -58,7 +58,7 @@ void CarriedLibrary::ensure_loaded()
     {
         std::lock_guard<std::mutex> settings(settings_lock_);
         output_dir = output_dir_;
-        overwrite = overwrite_.load();
+        overwrite = overwrite_;
     }
     std::string error = load(output_dir, overwrite);
     if (!error.empty()) {
@@ -126,7 +126,8 @@ napi_value CarriedLibrary::set_overwrite(napi_env env, napi_callback_info info)
     if (!get_bool(env, arg, "flag", flag)) {
         return nullptr;
     }
-    library->overwrite_.store(flag);
+    std::lock_guard<std::mutex> hold(library->settings_lock_);
+    library->overwrite_ = flag;
     return undefined_value(env);
 }
 

@@ -64,7 +64,7 @@ private:
     // (writing, syncing and opening the library may take long).
     std::mutex settings_lock_;
     std::string output_dir_;
-    std::atomic<bool> overwrite_;
+    bool overwrite_;
     // Held for the whole one-time load: calls that need the library meanwhile
     // wait for it.
     std::mutex load_lock_;

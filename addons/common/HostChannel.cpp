@@ -57,35 +57,26 @@ void HostChannel::dispatch(napi_env env, napi_value callback, void *, void *data
     }
 }
 
-bool HostChannel::queue(Item *item)
+bool HostChannel::queue(std::unique_ptr<Item> item)
 {
     // Held across the call, so the function cannot be finalised under it;
     // the queue is unlimited, so the call does not wait for the host.
     std::lock_guard<std::mutex> guard(lock_);
-    return function_ && napi_call_threadsafe_function(function_, item, napi_tsfn_blocking) == napi_ok;
+    if (!function_ || napi_call_threadsafe_function(function_, item.get(), napi_tsfn_blocking) != napi_ok) {
+        return false;
+    }
+    item.release(); // dispatch owns it now
+    return true;
 }
 
 bool HostChannel::post(void *data)
 {
-    auto item = std::make_unique<Item>();
-    item->call_js = call_js_;
-    item->data = data;
-    if (!queue(item.get())) {
-        return false;
-    }
-    item.release();
-    return true;
+    return queue(std::unique_ptr<Item>(new Item{call_js_, data, nullptr}));
 }
 
 bool HostChannel::post_step(std::function<void(napi_env)> step)
 {
-    auto item = std::make_unique<Item>();
-    item->step = std::move(step);
-    if (!queue(item.get())) {
-        return false;
-    }
-    item.release();
-    return true;
+    return queue(std::unique_ptr<Item>(new Item{nullptr, nullptr, std::move(step)}));
 }
 
 void HostChannel::release()

@@ -42,7 +42,7 @@ private:
     struct Item;
     static void finalized(napi_env env, void *data, void *hint);
     static void dispatch(napi_env env, napi_value callback, void *context, void *data);
-    bool queue(Item *item);
+    bool queue(std::unique_ptr<Item> item);
 
     std::mutex lock_;
     napi_threadsafe_function function_ = nullptr; // null once closed

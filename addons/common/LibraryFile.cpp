@@ -106,23 +106,16 @@ bool write_all(int fd, const uint8_t *bytes, size_t size, std::string &error)
     return true;
 }
 
-// system_error_text, with the caller-files helper's own text for a name
-// that holds something other than a regular file.
-std::string file_error_text(const std::string &what, int error)
-{
-    return what + ": " + ztfile::Reason(error) + " (os error " + std::to_string(error) + ")";
-}
-
 bool holds_exactly(const std::string &path, const uint8_t *bytes, size_t size, std::string &error)
 {
     Fd f;
     f.fd = ztfile::OpenRegular(path.c_str());
     struct stat st {};
     if (f.fd < 0 || fstat(f.fd, &st) != 0) {
-        error = file_error_text("cannot read back " + path, errno);
+        error = system_error_text("cannot read back " + path, errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode) || uint64_t(st.st_size) != uint64_t(size)) {
+    if (uint64_t(st.st_size) != uint64_t(size)) {
         error = "library file " + path + " differs from the carried library";
         return false;
     }
@@ -147,9 +140,7 @@ bool holds_exactly(const std::string &path, const uint8_t *bytes, size_t size, s
 
 std::string system_error_text(const std::string &what, int error)
 {
-    char buf[256];
-    const char *text = strerror_r(error, buf, sizeof buf);
-    return what + ": " + text + " (os error " + std::to_string(error) + ")";
+    return what + ": " + ztfile::Reason(error) + " (os error " + std::to_string(error) + ")";
 }
 
 LibraryFileResult write_library_file(const std::string &file_name, const std::string &folder, bool overwrite,
@@ -172,14 +163,14 @@ LibraryFileResult write_library_file(const std::string &file_name, const std::st
     // a loader in another process never sees half a library.
     ztfile::NewFile file;
     if (!file.Open(result.path.c_str(), 0644)) {
-        result.error = file_error_text("cannot create a file beside " + result.path, errno);
+        result.error = system_error_text("cannot create a file beside " + result.path, errno);
         return result;
     }
     if (!write_all(file.Descriptor(), bytes, size, result.error)) {
         return result;
     }
     if (!file.Commit()) {
-        result.error = file_error_text("cannot write " + result.path, errno);
+        result.error = system_error_text("cannot write " + result.path, errno);
         return result;
     }
     result.ok = holds_exactly(result.path, bytes, size, result.error);

@@ -26,7 +26,8 @@ struct LibraryFileResult {
 LibraryFileResult write_library_file(const std::string &file_name, const std::string &folder, bool overwrite,
                                      const uint8_t *bytes, size_t size);
 
-// "<what>: <system text> (os error N)".
+// "<what>: <system text> (os error N)", with "not a regular file" for the
+// caller-files helper's ztfile::kNotRegular.
 std::string system_error_text(const std::string &what, int error);
 
 } // namespace zt_addon

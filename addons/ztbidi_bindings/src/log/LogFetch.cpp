@@ -50,13 +50,19 @@ void register_dump_file(const std::string &path)
 
 void remove_dump_file(const std::string &path)
 {
-    std::lock_guard<std::mutex> hold(dump_files_lock);
-    auto it = dump_files->find(path);
-    if (it != dump_files->end()) {
-        // What was written stays: the file takes its name now.
-        it->second->Commit();
+    std::unique_ptr<ztfile::NewFile> file;
+    {
+        std::lock_guard<std::mutex> hold(dump_files_lock);
+        auto it = dump_files->find(path);
+        if (it == dump_files->end()) {
+            return;
+        }
+        file = std::move(it->second);
         dump_files->erase(it);
     }
+    // What was written stays: the file takes its name now. Synced outside
+    // the lock, which other fetches' chunks wait for.
+    file->Commit();
 }
 
 void write_dump(const std::string &path, const uint8_t *data, size_t size)

@@ -150,7 +150,7 @@ bool read_firmware_package(const std::string &path, std::vector<uint8_t> &out)
         return false;
     }
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kMaxFirmwarePackageBytes;
+    bool ok = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= kMaxFirmwarePackageBytes;
     if (ok) {
         out.resize(size_t(st.st_size));
         size_t have = 0;
