@@ -28,16 +28,18 @@ endif()
 # for them: zt_node_test(NAME ENV a=1 b=2 TIMEOUT 900 [LABELS x]). In the
 # sanitizer build the modules need the sanitizer runtimes loaded first; node
 # itself leaks on purpose at exit, so leak checking is off there.
+set(zt_node_sanitizer_env)
+if(ZT_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE zt_asan
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE zt_ubsan
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(zt_node_sanitizer_env LD_PRELOAD=${zt_asan}:${zt_ubsan}
+                            ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1)
+endif()
 function(zt_node_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "ENV;LABELS" ${ARGN})
-  set(env ${T_ENV})
-  if(ZT_SANITIZE)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE asan
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE ubsan
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    list(APPEND env LD_PRELOAD=${asan}:${ubsan} ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1)
-  endif()
+  set(env ${T_ENV} ${zt_node_sanitizer_env})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.test.js)
   add_test(NAME ${name} COMMAND ${ZT_NODE} --test ${tests})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")

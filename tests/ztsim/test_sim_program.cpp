@@ -1,13 +1,10 @@
 // The ztsim program's --save and --log: a folder it cannot write is refused
 // before it says it is ready, a job it could not save is logged as such, and
 // an earlier log is kept.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RawPort.h"
 #include "TempFolder.h"
 
 extern char** environ;
@@ -89,6 +87,7 @@ class Program {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   int Stop(int ms) {
+    if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
     return AwaitExit(ms);
   }
@@ -112,19 +111,7 @@ class Program {
 };
 
 bool SendPrintJob(const std::string& address, const std::string& data) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(9100);
-  inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-            send(fd, data.data(), data.size(), MSG_NOSIGNAL) == ssize_t(data.size());
-  shutdown(fd, SHUT_WR);
-  char c;
-  while (ok && recv(fd, &c, 1, 0) > 0) {
-  }
-  close(fd);
-  return ok;
+  return SendRawJob(address, data.data(), data.size());
 }
 
 std::vector<std::string> Lines(const std::string& path) {

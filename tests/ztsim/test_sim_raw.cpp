@@ -1,15 +1,13 @@
 // The raw print port: each connection is one print job, recorded whole and
 // read as the printer reads a print stream.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "PrintJob.h"
+#include "RawPort.h"
 #include "sim/Simulator.h"
 
 using namespace ztsim;
@@ -38,25 +36,7 @@ Bytes PrintStream() {
   return out;
 }
 
-bool Send(const std::string& address, const Bytes& data) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(9100);
-  inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  for (size_t sent = 0; ok && sent < data.size();) {
-    const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    ok = n > 0;
-    sent += ok ? size_t(n) : 0;
-  }
-  shutdown(fd, SHUT_WR);
-  char c;
-  while (ok && recv(fd, &c, 1, 0) > 0) {
-  }
-  close(fd);
-  return ok;
-}
+bool Send(const std::string& address, const Bytes& data) { return SendRawJob(address, data.data(), data.size()); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <system_error>
 
 #include "JpegImage.h"
 #include "OtherImages.h"
@@ -168,36 +169,47 @@ void DropQueue::drop(const std::vector<std::string> &paths, const std::function<
         waiting_.push_back(paths);
     }
     wake_.notify_one();
-    if (!worker_.joinable())
+    if (worker_.joinable())
+        return;
+    try {
         worker_ = std::thread(&DropQueue::work, this);
+    } catch (const std::system_error &) {
+        // No thread to be had: the drop converts here, the window waiting.
+        while (convertNext(false)) {}
+    }
 }
 
 void DropQueue::work()
 {
-    for (;;) {
-        std::vector<std::string> paths;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
+    while (convertNext(true)) {}
+}
+
+bool DropQueue::convertNext(bool wait)
+{
+    std::vector<std::string> paths;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wait)
             wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            if (waiting_.empty())
-                return;
-            paths = std::move(waiting_.front());
-            waiting_.pop_front();
-        }
-        auto results = std::make_shared<std::vector<DropResult>>();
-        ConvertAll(paths, hooks_.convert, results.get());
-        reportFailures(*results);
-        // The queue may be gone by the time the window's thread runs this.
-        std::shared_ptr<bool> alive = alive_;
-        hooks_.post([this, alive, results] {
-            if (!*alive)
-                return;
-            if (hooks_.converted)
-                hooks_.converted(*results);
-            if (--pending_ == 0 && hooks_.busy)
-                hooks_.busy(false);
-        });
+        if (waiting_.empty())
+            return false;
+        paths = std::move(waiting_.front());
+        waiting_.pop_front();
     }
+    auto results = std::make_shared<std::vector<DropResult>>();
+    ConvertAll(paths, hooks_.convert, results.get());
+    reportFailures(*results);
+    // The queue may be gone by the time the window's thread runs this.
+    std::shared_ptr<bool> alive = alive_;
+    hooks_.post([this, alive, results] {
+        if (!*alive)
+            return;
+        if (hooks_.converted)
+            hooks_.converted(*results);
+        if (--pending_ == 0 && hooks_.busy)
+            hooks_.busy(false);
+    });
+    return true;
 }
 
 } // namespace ztt

@@ -74,8 +74,8 @@ public:
     };
 
     explicit DropQueue(Hooks hooks);
-    /* Converts the drops still waiting, then ends the worker; their results
-     * are reported but no longer posted. */
+    /* Converts the drops still waiting, then ends the worker; their failures
+     * are reported, but what they post no longer reaches the hooks. */
     ~DropQueue();
     DropQueue(const DropQueue &) = delete;
     DropQueue &operator=(const DropQueue &) = delete;
@@ -90,6 +90,9 @@ public:
 
 private:
     void work();
+    // Converts the oldest waiting drop and posts its results; false when
+    // none waits (after waiting for one, or the end, with `wait`).
+    bool convertNext(bool wait);
 
     Hooks hooks_;
     size_t pending_ = 0;          // the window's thread only

@@ -3,19 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "CallerFiles.h"
 
 namespace ztt {
-namespace {
-
-std::string ReasonOf(int e)
-{
-    return ztfile::Reason(e);
-}
-
-} // namespace
 
 bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, ImageError *)> &write, ImageError *err)
 {
@@ -24,11 +15,11 @@ bool WriteFileWhole(const std::string &path, const std::function<bool(FILE *, Im
     ztfile::NewFile out;
     FILE *f = out.Open(path.c_str(), 0666) ? out.Stream() : nullptr;
     if (!f)
-        return Fail(err, ImageStatus::WriteFailed, ReasonOf(errno));
+        return Fail(err, ImageStatus::WriteFailed, ztfile::Reason(errno));
     ImageError local;
     bool ok = write(f, &local);
     if (ok && !out.Commit())
-        ok = Fail(&local, ImageStatus::WriteFailed, ReasonOf(errno));
+        ok = Fail(&local, ImageStatus::WriteFailed, ztfile::Reason(errno));
     if (!ok) {
         out.Discard();
         if (err)
@@ -41,7 +32,7 @@ FILE *OpenInputFile(const char *path, ImageError *err)
 {
     FILE *f = ztfile::OpenRegularStream(path);
     if (!f)
-        Fail(err, ImageStatus::OpenFailed, ReasonOf(errno));
+        Fail(err, ImageStatus::OpenFailed, ztfile::Reason(errno));
     return f;
 }
 

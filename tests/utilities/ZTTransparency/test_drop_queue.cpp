@@ -1,6 +1,8 @@
 // The window's drops: the drag is finished first, the files convert on a
 // thread of their own while the window's loop keeps running, and what comes
 // back comes back on the window's thread, drop after drop.
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -106,27 +108,42 @@ private:
     std::vector<std::thread::id> threads_;
 };
 
-/* A queue over `loop` and `gate` that writes what the window would see into `events`. */
-ztt::DropQueue::Hooks Hooks(MainLoop &loop, Gate &gate, std::vector<std::string> &events,
-                            std::vector<std::vector<ztt::DropResult>> &converted)
-{
-    const std::thread::id window = std::this_thread::get_id();
-    ztt::DropQueue::Hooks hooks;
-    hooks.post = [&loop](ztt::DropQueue::Task task) { loop.post(std::move(task)); };
-    hooks.busy = [&events, window](bool busy) {
-        EXPECT_EQ(std::this_thread::get_id(), window);
-        events.push_back(busy ? "busy" : "idle");
-    };
-    hooks.converted = [&events, &converted, window](const std::vector<ztt::DropResult> &results) {
-        EXPECT_EQ(std::this_thread::get_id(), window);
-        events.push_back("converted");
-        converted.push_back(results);
-    };
-    hooks.convert = [&gate](const std::string &path, const std::string &output, ztt::ImageError *err) {
-        return gate.convert(path, output, err);
-    };
-    return hooks;
-}
+/* A queue's window: its loop, the gate its conversions pass, and what it saw. */
+class DropQueue : public ::testing::Test {
+protected:
+    /* A queue's hooks over `loop` and `gate` that write what the window would
+     * see into `events` and `converted`. */
+    ztt::DropQueue::Hooks Hooks()
+    {
+        const std::thread::id window = std::this_thread::get_id();
+        ztt::DropQueue::Hooks hooks;
+        hooks.post = [this](ztt::DropQueue::Task task) { loop.post(std::move(task)); };
+        hooks.busy = [this, window](bool busy) {
+            EXPECT_EQ(std::this_thread::get_id(), window);
+            events.push_back(busy ? "busy" : "idle");
+        };
+        hooks.converted = [this, window](const std::vector<ztt::DropResult> &results) {
+            EXPECT_EQ(std::this_thread::get_id(), window);
+            events.push_back("converted");
+            converted.push_back(results);
+        };
+        hooks.convert = [this](const std::string &path, const std::string &output, ztt::ImageError *err) {
+            return gate.convert(path, output, err);
+        };
+        return hooks;
+    }
+    /* A drop's finish, written into `events`. */
+    std::function<void(bool accepted)> Finish()
+    {
+        return [this](bool accepted) { events.push_back(accepted ? "finished" : "refused"); };
+    }
+
+    TestFolder dir;
+    MainLoop loop;
+    Gate gate;
+    std::vector<std::string> events;
+    std::vector<std::vector<ztt::DropResult>> converted;
+};
 
 std::vector<std::string> Names(const std::vector<ztt::DropResult> &results)
 {
@@ -139,19 +156,14 @@ std::vector<std::string> Names(const std::vector<ztt::DropResult> &results)
 
 } // namespace
 
-TEST(DropQueue, FinishesTheDragThenConvertsWhileTheLoopRuns)
+TEST_F(DropQueue, FinishesTheDragThenConvertsWhileTheLoopRuns)
 {
-    TestFolder dir;
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "PHOTO.PNG",
                                         ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(64, 48, true))));
     ASSERT_TRUE(ztimagefiles::WriteFile(dir / "notes.txt", {'h', 'i'}));
     ASSERT_TRUE(
         ztimagefiles::WriteFile(dir / "pic.gif", ztimagefiles::WriteGif({}, ztimagefiles::ColourPicture(6, 5, false))));
-    MainLoop loop;
-    Gate gate;
-    std::vector<std::string> events;
-    std::vector<std::vector<ztt::DropResult>> converted;
-    ztt::DropQueue drops(Hooks(loop, gate, events, converted));
+    ztt::DropQueue drops(Hooks());
 
     testing::internal::CaptureStderr();
     drops.drop({dir / "PHOTO.PNG", dir / "notes.txt", dir / "pic.gif"}, [&](bool accepted) {
@@ -190,19 +202,14 @@ TEST(DropQueue, FinishesTheDragThenConvertsWhileTheLoopRuns)
     EXPECT_EQ(messages, "zttransparency: " + (dir / "notes.txt") + ": not a PNG, JPEG, GIF or BMP image\n");
 }
 
-TEST(DropQueue, RefusesADropWithoutAPicture)
+TEST_F(DropQueue, RefusesADropWithoutAPicture)
 {
-    TestFolder dir;
-    MainLoop loop;
-    Gate gate;
     gate.open();
-    std::vector<std::string> events;
-    std::vector<std::vector<ztt::DropResult>> converted;
     {
-        ztt::DropQueue drops(Hooks(loop, gate, events, converted));
+        ztt::DropQueue drops(Hooks());
         const std::vector<std::vector<std::string>> refused = {{dir / "notes.txt"}, {dir / "archive.png.gz"}, {}};
         for (const std::vector<std::string> &paths : refused)
-            drops.drop(paths, [&](bool accepted) { events.push_back(accepted ? "finished" : "refused"); });
+            drops.drop(paths, Finish());
         EXPECT_EQ(drops.pending(), 0u);
     }
     EXPECT_EQ(events, (std::vector<std::string>{"refused", "refused", "refused"}));
@@ -210,22 +217,16 @@ TEST(DropQueue, RefusesADropWithoutAPicture)
     EXPECT_EQ(loop.waiting(), 0u);
 }
 
-TEST(DropQueue, DropsConvertOneAfterTheOtherAndStayBusyUntilTheLast)
+TEST_F(DropQueue, DropsConvertOneAfterTheOtherAndStayBusyUntilTheLast)
 {
-    TestFolder dir;
     for (const char *name : {"a.png", "b.png", "c.png"})
         ASSERT_TRUE(
             ztimagefiles::WriteFile(dir / name, ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(8, 6, true))));
-    MainLoop loop;
-    Gate gate;
-    std::vector<std::string> events;
-    std::vector<std::vector<ztt::DropResult>> converted;
-    ztt::DropQueue drops(Hooks(loop, gate, events, converted));
-    auto finish = [&](bool accepted) { events.push_back(accepted ? "finished" : "refused"); };
-    drops.drop({dir / "a.png", dir / "b.png"}, finish);
+    ztt::DropQueue drops(Hooks());
+    drops.drop({dir / "a.png", dir / "b.png"}, Finish());
     // A second drop while the first converts is finished at once too.
     ASSERT_TRUE(loop.runUntil([&] { return !gate.entered().empty(); }, 60000));
-    drops.drop({dir / "c.png"}, finish);
+    drops.drop({dir / "c.png"}, Finish());
     EXPECT_EQ(events, (std::vector<std::string>{"busy", "finished", "finished"}));
     EXPECT_EQ(drops.pending(), 2u);
 
@@ -238,19 +239,14 @@ TEST(DropQueue, DropsConvertOneAfterTheOtherAndStayBusyUntilTheLast)
     EXPECT_EQ(gate.entered(), (std::vector<std::string>{dir / "a.png", dir / "b.png", dir / "c.png"}));
 }
 
-TEST(DropQueue, FilesDroppedBeforeTheQueueGoesAreStillConverted)
+TEST_F(DropQueue, FilesDroppedBeforeTheQueueGoesAreStillConverted)
 {
-    TestFolder dir;
     ASSERT_TRUE(
         ztimagefiles::WriteFile(dir / "a.png", ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(8, 6, true))));
-    MainLoop loop;
-    Gate gate;
     gate.open();
-    std::vector<std::string> events;
-    std::vector<std::vector<ztt::DropResult>> converted;
     {
-        ztt::DropQueue drops(Hooks(loop, gate, events, converted));
-        drops.drop({dir / "a.png"}, [&](bool accepted) { events.push_back(accepted ? "finished" : "refused"); });
+        ztt::DropQueue drops(Hooks());
+        drops.drop({dir / "a.png"}, Finish());
     }
     EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(dir / "a.png_out.png")));
     // What it posted before it went runs, and tells nothing of a queue that is gone.
@@ -258,4 +254,27 @@ TEST(DropQueue, FilesDroppedBeforeTheQueueGoesAreStillConverted)
     EXPECT_TRUE(loop.runUntil([&] { return loop.waiting() == 0; }, 1000));
     EXPECT_EQ(events, (std::vector<std::string>{"busy", "finished"}));
     EXPECT_TRUE(converted.empty());
+}
+
+/* With no thread to be had, a drop converts on the window's thread, and the
+ * window still hears of it through its loop; nothing ends the program. */
+TEST_F(DropQueue, WithoutAThreadTheDropConvertsInPlace)
+{
+    ASSERT_TRUE(
+        ztimagefiles::WriteFile(dir / "a.png", ztimagefiles::WritePng({}, ztimagefiles::ColourPicture(8, 6, true))));
+    gate.open();
+    ztt::DropQueue drops(Hooks());
+    pthread_attr_t huge, normal;
+    ASSERT_EQ(pthread_getattr_default_np(&normal), 0);
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, size_t(1) << 50); // no thread can have it
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    drops.drop({dir / "a.png"}, Finish());
+    pthread_setattr_default_np(&normal);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&normal);
+    EXPECT_EQ(gate.threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
+    ASSERT_TRUE(loop.runUntil([&] { return drops.pending() == 0; }, 60000));
+    EXPECT_EQ(events, (std::vector<std::string>{"busy", "finished", "converted", "idle"}));
+    EXPECT_TRUE(PlainRgbaPng(ztimagefiles::ReadFile(dir / "a.png_out.png")));
 }
