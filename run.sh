@@ -3,7 +3,8 @@
 # Arguments are passed to the demo (see README).
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+# The set-up speaks on standard error: standard output is the job's JSON alone.
+./setup.sh >&2
 
 export CCACHE_BASEDIR="$PWD"
 # The demo's tree: its fixed paths point into it (ZT_ROOT), so it installs

@@ -30,6 +30,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ -f package-lock.json ]; then
+# The Node packages of the lock file, fetched only when one of them is missing
+# or of another version: a machine that has them needs no registry.
+npm_packages_match() {
+  node -e '
+    const fs = require("fs");
+    const lock = JSON.parse(fs.readFileSync("package-lock.json", "utf8")).packages || {};
+    for (const [where, p] of Object.entries(lock)) {
+      if (!where.startsWith("node_modules/")) continue;
+      let got;
+      try { got = JSON.parse(fs.readFileSync(where + "/package.json", "utf8")).version; } catch { process.exit(1); }
+      if (got !== p.version) process.exit(1);
+    }' 2>/dev/null
+}
+if [ -f package-lock.json ] && ! npm_packages_match; then
   npm ci --ignore-scripts --no-audit --no-fund
 fi

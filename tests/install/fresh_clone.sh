@@ -17,11 +17,13 @@ git -c safe.directory="$src" -C "$src" ls-files -z --cached --others --exclude-s
 # The machine is set up already (the tests run after ./setup.sh); in the
 # clone it would only fetch the npm packages again, from the network. Without
 # them the clone's builds leave the addons out.
-printf '#!/bin/sh\nexit 0\n' > "$clone/setup.sh"
+# The stand-in speaks as the real one does, which must not reach run.sh's JSON.
+printf '#!/bin/sh\necho "setup: nothing to install"\nexit 0\n' > "$clone/setup.sh"
 
 cd "$clone"
 echo "== ./run.sh"
 ./run.sh > run.json || { echo "./run.sh failed ($?)"; cat run.json; exit 1; }
+python3 -m json.tool run.json > /dev/null || { echo "./run.sh printed more than its JSON:"; head -c 2000 run.json; exit 1; }
 
 # The same cache for both trees, as run.sh has it: only the sources that
 # name the fixed paths build twice.
