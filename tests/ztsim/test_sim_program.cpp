@@ -1,6 +1,7 @@
 // The ztsim program's --save and --log: a folder it cannot write is refused
-// before it says it is ready, a job it could not save is logged as such, and
-// an earlier log is kept.
+// before it says it is ready, a job it could not save is logged as such, an
+// earlier log is kept, and a saved job never replaces or writes through a file
+// in the folder, so the file a log line names holds that line's job.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +141,24 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// Sends `data` as a print job and returns its log line, line `index` of the
+// log; null when it did not come within 30 s.
+nlohmann::json SendAndAwaitLine(const std::string& log, size_t index, const std::string& data) {
+  if (!SendPrintJob(Address(), data)) return nullptr;
+  const std::vector<std::string> lines = AwaitLines(log, index + 1, 30000);
+  return lines.size() > index ? nlohmann::json::parse(lines[index], nullptr, false) : nullptr;
+}
+
+// The line tells of a saved job whose file in `jobs` holds `data`.
+::testing::AssertionResult SavedAs(const nlohmann::json& line, const std::string& jobs, const std::string& data) {
+  if (!line.is_object() || line.value("saved", false) != true || !line.contains("file") || !line["file"].is_string())
+    return ::testing::AssertionFailure() << "not a saved job's line: " << line.dump();
+  const std::string file = line["file"];
+  if (ReadAll(jobs + "/" + file) != data)
+    return ::testing::AssertionFailure() << file << " does not hold the job " << line.dump() << " tells of";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(ZtSimProgram, RefusesASaveFolderItCannotWrite) {
@@ -183,6 +203,7 @@ TEST(ZtSimProgram, SavesEachJobAndLogsASaveThatFailed) {
   nlohmann::json line = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(line.value("saved", false), true) << lines[0];
   EXPECT_FALSE(line.contains("saveError")) << lines[0];
+  EXPECT_EQ(line.value("file", std::string()), "job-0.prn") << lines[0];
   EXPECT_EQ(ReadAll(jobs + "/job-0.prn"), first);
 
   // The folder goes away while the printer runs: the next job is logged as not saved.
@@ -194,6 +215,7 @@ TEST(ZtSimProgram, SavesEachJobAndLogsASaveThatFailed) {
   EXPECT_EQ(line["job"], 1) << lines[1];
   EXPECT_EQ(line.value("saved", true), false) << lines[1];
   EXPECT_NE(line.value("saveError", std::string()), "") << lines[1];
+  EXPECT_FALSE(line.contains("file")) << lines[1];
   EXPECT_EQ(line["bytes"], 300) << lines[1];
   EXPECT_EQ(sim.Stop(30000), 0);
   EXPECT_NE(sim.output().find("print job 1 not saved as " + jobs + "/job-1.prn"), std::string::npos) << sim.output();
@@ -220,4 +242,143 @@ TEST(ZtSimProgram, LogAddsToAnEarlierLog) {
     EXPECT_EQ(line["job"], 0) << lines[i];  // each run counts its own jobs
     EXPECT_FALSE(line.contains("saved")) << lines[i];
   }
+}
+
+TEST(ZtSimProgram, ASecondRunKeepsTheFirstRunsJobs) {
+  zttest::TempFolder dir("ztsim-save");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string jobs = dir / "jobs", log = dir / "log.jsonl";
+  ASSERT_TRUE(std::filesystem::create_directory(jobs));
+  std::map<std::string, std::string> sent;  // by the file its line names
+  size_t index = 0;
+  for (int run = 0; run < 2; ++run) {
+    Program sim({"--address", Address(), "--seconds", "60", "--save", jobs, "--log", log});
+    ASSERT_TRUE(sim.AwaitOutput("ztsim ready", 30000)) << sim.output();
+    for (int k = 0; k < 2; ++k, ++index) {
+      // Each job its own bytes and length, so a file holding another's shows.
+      const std::string data = "run " + std::to_string(run) + " job " + std::to_string(k) +
+                               std::string(700 + 300 * index, char('a' + index));
+      const nlohmann::json line = SendAndAwaitLine(log, index, data);
+      ASSERT_TRUE(SavedAs(line, jobs, data)) << "run " << run << ": " << sim.output();
+      EXPECT_EQ(line["job"], k) << line.dump();  // each run counts its own jobs
+      EXPECT_EQ(line["file"], "job-" + std::to_string(index) + ".prn") << line.dump();
+      EXPECT_TRUE(sent.emplace(line["file"], data).second) << "a name used twice: " << line.dump();
+    }
+    EXPECT_EQ(sim.Stop(30000), 0) << sim.output();
+  }
+  // After both runs every line still names the file that holds its job, and
+  // the folder holds nothing else.
+  const std::vector<std::string> lines = Lines(log);
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& text : lines) {
+    const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_TRUE(SavedAs(line, jobs, sent[line.value("file", std::string())]));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(jobs), {}), 4);
+}
+
+TEST(ZtSimProgram, NeverWritesThroughANameInTheFolder) {
+  namespace fs = std::filesystem;
+  zttest::TempFolder dir("ztsim-save");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string jobs = dir / "jobs", log = dir / "log.jsonl", outside = dir / "outside";
+  ASSERT_TRUE(fs::create_directory(jobs));
+  std::ofstream(outside) << "outside";
+  enum Kind { kFile, kLink, kDanglingLink, kFolder };
+  const struct {
+    const char* name;
+    Kind kind;
+    bool beforeStart;  // else put there once the program is ready
+  } planted[] = {
+      // An earlier run's job: numbering goes on after it, not from 0.
+      {"job-2.prn", kFile, true},
+      // Not a name the program writes: it does not move the numbering.
+      {"job-9.prn.old", kFile, true},
+      {"job-3.prn", kLink, false},
+      {"job-4.prn", kDanglingLink, false},
+      {"job-5.prn", kFolder, false},
+      {"job-6.prn", kFile, false},
+  };
+  auto plant = [&](bool beforeStart) {
+    for (const auto& p : planted) {
+      if (p.beforeStart != beforeStart) continue;
+      const std::string path = jobs + "/" + p.name;
+      switch (p.kind) {
+        case kFile:
+          std::ofstream(path) << "planted " << p.name;
+          break;
+        case kLink:
+          fs::create_symlink(outside, path);
+          break;
+        case kDanglingLink:
+          fs::create_symlink(dir / "nowhere", path);
+          break;
+        case kFolder:
+          fs::create_directory(path);
+          break;
+      }
+    }
+  };
+  plant(true);
+  Program sim({"--address", Address(), "--seconds", "60", "--save", jobs, "--log", log});
+  ASSERT_TRUE(sim.AwaitOutput("ztsim ready", 30000)) << sim.output();
+  plant(false);
+
+  const std::string first(2000, 'f'), second(3000, 's');
+  nlohmann::json line = SendAndAwaitLine(log, 0, first);
+  EXPECT_TRUE(SavedAs(line, jobs, first)) << sim.output();
+  EXPECT_EQ(line.value("file", std::string()), "job-7.prn") << line.dump();
+  line = SendAndAwaitLine(log, 1, second);
+  EXPECT_TRUE(SavedAs(line, jobs, second)) << sim.output();
+  EXPECT_EQ(line.value("file", std::string()), "job-8.prn") << line.dump();
+  EXPECT_EQ(sim.Stop(30000), 0) << sim.output();
+
+  // Every planted name is as it was put there, and nothing was made through a link.
+  for (const auto& p : planted) {
+    const std::string path = jobs + "/" + p.name;
+    switch (p.kind) {
+      case kFile:
+        EXPECT_EQ(ReadAll(path), std::string("planted ") + p.name);
+        break;
+      case kLink:
+        EXPECT_EQ(fs::read_symlink(path), outside);
+        break;
+      case kDanglingLink:
+        EXPECT_EQ(fs::read_symlink(path), dir / "nowhere");
+        break;
+      case kFolder:
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(path)) && fs::is_empty(path)) << p.name;
+        break;
+    }
+  }
+  EXPECT_EQ(ReadAll(outside), "outside");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "nowhere")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(jobs), {}), std::size(planted) + 2);
+}
+
+TEST(ZtSimProgram, GivesUpAJobAfterAThousandNamesThatExist) {
+  zttest::TempFolder dir("ztsim-save");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string jobs = dir / "jobs", log = dir / "log.jsonl";
+  ASSERT_TRUE(std::filesystem::create_directory(jobs));
+  Program sim({"--address", Address(), "--seconds", "60", "--save", jobs, "--log", log});
+  ASSERT_TRUE(sim.AwaitOutput("ztsim ready", 30000)) << sim.output();
+  // Made after the program looked, so its first job meets them all.
+  for (int n = 0; n < 1000; ++n) std::ofstream(jobs + "/job-" + std::to_string(n) + ".prn") << n;
+
+  nlohmann::json line = SendAndAwaitLine(log, 0, std::string(100, 'g'));
+  ASSERT_TRUE(line.is_object()) << sim.output();
+  EXPECT_EQ(line.value("saved", true), false) << line.dump();
+  EXPECT_NE(line.value("saveError", std::string()), "") << line.dump();
+  EXPECT_FALSE(line.contains("file")) << line.dump();
+  // The next job goes on past them.
+  const std::string next(200, 'n');
+  line = SendAndAwaitLine(log, 1, next);
+  EXPECT_TRUE(SavedAs(line, jobs, next)) << sim.output();
+  EXPECT_EQ(line.value("file", std::string()), "job-1000.prn") << line.dump();
+  EXPECT_EQ(sim.Stop(30000), 0);
+  EXPECT_NE(sim.output().find("print job 0 not saved as " + jobs + "/job-999.prn"), std::string::npos) << sim.output();
+  for (int n = 0; n < 1000; n += 111)
+    EXPECT_EQ(ReadAll(jobs + "/job-" + std::to_string(n) + ".prn"), std::to_string(n));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(jobs), {}), 1001);
 }

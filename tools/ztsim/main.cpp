@@ -4,12 +4,17 @@
 // --state seeds the printer from a JSON file (StateFile.cpp has its keys);
 // --log adds to FILE one JSON line per request command as it arrives, and one
 // per print job of the raw print port once it has ended (an earlier log is
-// kept, the new lines follow it); --save keeps each print job's bytes as
-// DIR/job-N.prn, in a folder that must exist and take new files.
+// kept, the new lines follow it); --save keeps each print job's bytes as a new
+// DIR/job-N.prn, in a folder that must exist and take new files. N goes on
+// from the highest job-N.prn in DIR at start, and a saved job never replaces
+// or writes through a name that exists, so the file each log line names keeps
+// what the line describes across runs.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +32,55 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-// Writes the whole of `data` to `path`, replacing what was there; on failure
-// removes what it left and returns the errno.
-int SaveJob(const std::string& path, const std::vector<uint8_t>& data) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
+// A saved job's name takes a number not yet in the folder; a job gives up
+// after this many names that exist, rather than search without end.
+constexpr int kNameTries = 1000;
+
+// The number in `name` when it is a job file's name as SaveJob makes it
+// ("job-N.prn", N without leading zeros and below 10^18), else -1.
+long long JobNumber(const char* name) {
+  const size_t size = std::strlen(name);
+  if (size < 9 || std::strncmp(name, "job-", 4) || std::strcmp(name + size - 4, ".prn")) return -1;
+  const size_t digits = size - 8;
+  if (digits > 18 || (digits > 1 && name[4] == '0')) return -1;
+  long long n = 0;
+  for (size_t i = 4; i < 4 + digits; ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+// The number after the highest job file in `dir` (0 when it has none) in
+// `next`; else the errno of the folder that could not be read.
+int FirstJobNumber(const std::string& dir, uint64_t& next) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return errno;
+  next = 0;
+  errno = 0;
+  while (const dirent* entry = readdir(d)) {
+    const long long n = JobNumber(entry->d_name);
+    if (n >= 0 && uint64_t(n) >= next) next = uint64_t(n) + 1;
+  }
+  const int error = errno;
+  closedir(d);
+  return error;
+}
+
+// Writes the whole of `data` to a new file DIR/job-N.prn, N the first number
+// from `next` on whose name does not exist (a link or a file another made
+// counts as existing: it is never opened), and moves `next` past it. `name`
+// is the name written or, on failure, the last one tried. On failure removes
+// what it left and returns the errno.
+int SaveJob(const std::string& dir, uint64_t& next, const std::vector<uint8_t>& data, std::string& name) {
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
+    name = "job-" + std::to_string(next) + ".prn";
+    fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return errno;
+    if (fd < 0) ++next;
+  }
+  if (fd < 0) return EEXIST;
   int error = 0;
   for (size_t done = 0; done < data.size() && !error;) {
     const ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -40,7 +89,12 @@ int SaveJob(const std::string& path, const std::vector<uint8_t>& data) {
     else if (errno != EINTR) error = errno;
   }
   if (close(fd) != 0 && !error && errno != EINTR) error = errno;
-  if (error) unlink(path.c_str());
+  // The file is this job's own (it was made here), so removing it takes
+  // nothing from anyone; its number is free again.
+  if (error)
+    unlink((dir + "/" + name).c_str());
+  else
+    ++next;
   return error;
 }
 
@@ -62,6 +116,7 @@ int main(int argc, char** argv) {
   size_t jobs = 0;
   size_t printJobs = 0;
   std::string saveDir;
+  uint64_t nextSaved = 0;
   long seconds = 3600;
   for (int i = 1; i < argc; i += 2) {
     if (i + 1 == argc) {
@@ -95,7 +150,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!saveDir.empty()) {
-    if (const int error = CheckSaveFolder(saveDir)) {
+    int error = CheckSaveFolder(saveDir);
+    if (!error) error = FirstJobNumber(saveDir, nextSaved);
+    if (error) {
       std::fprintf(stderr, "ztsim: cannot save print jobs in %s: %s\n", saveDir.c_str(), std::strerror(error));
       return 2;
     }
@@ -113,21 +170,23 @@ int main(int argc, char** argv) {
   }
   if (log || !saveDir.empty()) {
     // Called under the simulator's lock once a print job's connection ended.
-    config.onRawJob = [log, saveDir, &printJobs](const ztsim::RawJob& job) {
+    config.onRawJob = [log, saveDir, &printJobs, &nextSaved](const ztsim::RawJob& job) {
       const size_t n = printJobs++;
       int saveError = 0;
-      if (!saveDir.empty()) {
-        const std::string path = saveDir + "/job-" + std::to_string(n) + ".prn";
-        if ((saveError = SaveJob(path, job.data)))
-          std::fprintf(stderr, "ztsim: print job %zu not saved as %s: %s\n", n, path.c_str(), std::strerror(saveError));
-      }
+      std::string name;
+      if (!saveDir.empty() && (saveError = SaveJob(saveDir, nextSaved, job.data, name)))
+        std::fprintf(stderr, "ztsim: print job %zu not saved as %s/%s: %s\n", n, saveDir.c_str(), name.c_str(),
+                     std::strerror(saveError));
       if (log) {
         nlohmann::json line = {{"port", "raw"},           {"job", n},
                                {"bytes", job.data.size()}, {"records", job.records},
                                {"wellFormed", job.wellFormed}, {"problems", job.problems}};
         if (!saveDir.empty()) {
           line["saved"] = saveError == 0;
-          if (saveError) line["saveError"] = std::strerror(saveError);
+          if (saveError)
+            line["saveError"] = std::strerror(saveError);
+          else
+            line["file"] = name;
         }
         std::fprintf(log, "%s\n", line.dump().c_str());
         std::fflush(log);
