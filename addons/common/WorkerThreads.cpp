@@ -44,6 +44,12 @@ size_t WorkerThreads::thread_count()
     return threads_;
 }
 
+size_t WorkerThreads::idle_count()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return idle_;
+}
+
 void WorkerThreads::work()
 {
     std::unique_lock<std::mutex> hold(lock_);

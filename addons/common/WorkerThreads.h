@@ -30,8 +30,9 @@ public:
     // and std::system_error (EAGAIN) is thrown.
     void submit(std::function<void()> job);
 
-    // Threads started so far.
+    // Threads started so far, and those of them waiting for a job.
     size_t thread_count();
+    size_t idle_count();
 
     static bool start_detached(std::function<void()> main);
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -43,15 +44,24 @@ private:
     bool open_ = false;
 };
 
+// What an operation shares with its test. The operation holds it too: the
+// queue's worker may still run the operation after a failed check ends the
+// test, or after a wait that ran out.
+struct Held {
+    Gate gate;
+    std::atomic<bool> started{false};
+    std::atomic<int> told{-1}; // 1: its job is still wanted, 0: no longer
+};
+
 // An operation that waits at the gate, then asks whether its job is still
-// wanted: `told` gets 1 for yes, 0 for no.
-PrintOperationFn HeldOperation(Gate &gate, std::atomic<bool> &started, std::atomic<int> &told)
+// wanted.
+PrintOperationFn HeldOperation(const std::shared_ptr<Held> &held)
 {
-    return [&gate, &started, &told](const StillWanted &wanted) {
-        started = true;
-        gate.Wait(kLongMs);
-        told = wanted() ? 1 : 0;
-        return told == 1;
+    return [held](const StillWanted &wanted) {
+        held->started = true;
+        held->gate.Wait(kLongMs);
+        held->told = wanted() ? 1 : 0;
+        return held->told == 1;
     };
 }
 
@@ -86,23 +96,22 @@ int WaitChild(pid_t pid, int ms)
 // longer wanted. One that finishes in time is handed over.
 TEST(PrintOperations, WaitThatRunsOutLeavesNothingToPrintLater)
 {
-    Gate gate;
-    std::atomic<bool> started{false}, queuedRan{false};
-    std::atomic<int> told{-1};
-    PrintTicket running = SubmitPrintOperation(HeldOperation(gate, started, told));
-    PrintTicket queued = SubmitPrintOperation([&queuedRan](const StillWanted &wanted) {
-        queuedRan = true;
+    auto held = std::make_shared<Held>();
+    auto queuedRan = std::make_shared<std::atomic<bool>>(false);
+    PrintTicket running = SubmitPrintOperation(HeldOperation(held));
+    PrintTicket queued = SubmitPrintOperation([queuedRan](const StillWanted &wanted) {
+        *queuedRan = true;
         return wanted();
     });
     ASSERT_TRUE(running && queued);
-    ASSERT_TRUE(WaitFor(started, kLongMs));
+    ASSERT_TRUE(WaitFor(held->started, kLongMs));
 
     EXPECT_EQ(FinishPrintOperation(queued, 50), 0);
     EXPECT_EQ(FinishPrintOperation(running, 50), 0);
-    gate.Open();
+    held->gate.Open();
     ASSERT_TRUE(WaitPrintOperations(kLongMs));
-    EXPECT_EQ(told, 0);
-    EXPECT_FALSE(queuedRan);
+    EXPECT_EQ(held->told, 0);
+    EXPECT_FALSE(*queuedRan);
     // Asked again, the answers stay.
     EXPECT_EQ(FinishPrintOperation(running, 0), 0);
     EXPECT_EQ(FinishPrintOperation(queued, 0), 0);
@@ -117,25 +126,25 @@ TEST(PrintOperations, WaitThatRunsOutLeavesNothingToPrintLater)
 }
 
 // An operation whose job the print system already holds whole when the wait
-// runs out is waited for: its answer is the one reported.
+// runs out is not cancelled: still unanswered past the bound, the job is the
+// print system's and the wait reports it handed over; the operation's own
+// answer then stands.
 TEST(PrintOperations, JobBeingReleasedIsWaitedFor)
 {
-    Gate gate;
-    std::atomic<bool> asked{false};
-    PrintTicket t = SubmitPrintOperation([&](const StillWanted &wanted) {
-        const bool yes = wanted();
-        asked = true;
-        gate.Wait(kLongMs);
-        return yes;
+    auto held = std::make_shared<Held>();
+    PrintTicket t = SubmitPrintOperation([held](const StillWanted &wanted) {
+        held->told = wanted() ? 1 : 0;
+        held->started = true;
+        held->gate.Wait(kLongMs);
+        return held->told == 1;
     });
     ASSERT_TRUE(t);
-    ASSERT_TRUE(WaitFor(asked, kLongMs));
-    std::thread opener([&gate] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        gate.Open();
-    });
+    ASSERT_TRUE(WaitFor(held->started, kLongMs));
+    EXPECT_EQ(held->told, 1);
     EXPECT_EQ(FinishPrintOperation(t, 20), 1);
-    opener.join();
+    held->gate.Open();
+    ASSERT_TRUE(WaitPrintOperations(kLongMs));
+    EXPECT_EQ(FinishPrintOperation(t, 0), 1);
 }
 
 // With no worker to be had, an operation is not taken (and never runs on the
@@ -144,12 +153,10 @@ TEST(PrintOperations, JobBeingReleasedIsWaitedFor)
 TEST(PrintOperations, NoWorkerNoOperation)
 {
     // The parent's worker is busy at the fork and has a queue behind it.
-    Gate gate;
-    std::atomic<bool> started{false};
-    std::atomic<int> told{-1};
-    PrintTicket running = SubmitPrintOperation(HeldOperation(gate, started, told));
+    auto held = std::make_shared<Held>();
+    PrintTicket running = SubmitPrintOperation(HeldOperation(held));
     ASSERT_TRUE(running);
-    ASSERT_TRUE(WaitFor(started, kLongMs));
+    ASSERT_TRUE(WaitFor(held->started, kLongMs));
     PrintTicket queued = SubmitPrintOperation([](const StillWanted &wanted) { return wanted(); });
 
     const pid_t pid = fork();
@@ -190,7 +197,7 @@ TEST(PrintOperations, NoWorkerNoOperation)
         _exit(0);
     }
     EXPECT_EQ(WaitChild(pid, kLongMs), 0);
-    gate.Open();
+    held->gate.Open();
     EXPECT_EQ(FinishPrintOperation(running, kLongMs), 1);
     EXPECT_EQ(FinishPrintOperation(queued, kLongMs), 1);
 }

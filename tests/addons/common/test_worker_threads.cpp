@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "WorkerThreads.h"
 
@@ -77,27 +80,40 @@ struct Starter {
     }
 };
 
+// What held jobs share with their test: a gate and the counts of jobs that
+// reached it and passed it.
+struct Held {
+    Gate gate;
+    Count running, done;
+};
+
+// A job that counts itself in, waits at the gate, and counts itself out. It
+// holds what it touches: a test that fails early leaves it waiting.
+std::function<void()> HeldJob(const std::shared_ptr<Held> &held)
+{
+    return [held] {
+        held->running.add();
+        held->gate.pass();
+        held->done.add();
+    };
+}
+
 // The pools of these tests live as long as the process, as the addons' do:
-// their threads never end.
+// their threads never end, so their jobs own what they touch.
 TEST(WorkerThreads, NeverMoreThreadsThanTheBound)
 {
     static Starter starter;
     static WorkerThreads *pool = new WorkerThreads(3, starter.function());
-    Gate gate;
-    Count running, done;
+    auto held = std::make_shared<Held>();
     for (int i = 0; i < 10; ++i) {
-        pool->submit([&] {
-            running.add();
-            gate.pass();
-            done.add();
-        });
+        pool->submit(HeldJob(held));
     }
-    ASSERT_TRUE(running.reaches(3));
+    ASSERT_TRUE(held->running.reaches(3));
     EXPECT_EQ(pool->thread_count(), 3u);
     EXPECT_EQ(starter.started.load(), 3);
-    EXPECT_EQ(running.value(), 3);
-    gate.open();
-    ASSERT_TRUE(done.reaches(10));
+    EXPECT_EQ(held->running.value(), 3);
+    held->gate.open();
+    ASSERT_TRUE(held->done.reaches(10));
     EXPECT_EQ(starter.started.load(), 3);
 }
 
@@ -105,13 +121,17 @@ TEST(WorkerThreads, AFreeThreadTakesTheNextJob)
 {
     static Starter starter;
     static WorkerThreads *pool = new WorkerThreads(8, starter.function());
-    Count done;
+    auto done = std::make_shared<Count>();
     for (int i = 1; i <= 5; ++i) {
-        pool->submit([&] { done.add(); });
-        ASSERT_TRUE(done.reaches(i));
+        pool->submit([done] { done->add(); });
+        ASSERT_TRUE(done->reaches(i));
+        // The thread is free once it waits again, a moment after its job.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pool->idle_count() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(pool->idle_count(), 1u);
     }
-    // A thread that has just finished may not be waiting yet; never one per job.
-    EXPECT_LE(pool->thread_count(), 2u);
+    EXPECT_EQ(pool->thread_count(), 1u);
 }
 
 TEST(WorkerThreads, NoThreadAtAllFailsTheCallAndKeepsNothing)
@@ -119,18 +139,17 @@ TEST(WorkerThreads, NoThreadAtAllFailsTheCallAndKeepsNothing)
     static Starter starter;
     starter.allowed = 0;
     static WorkerThreads *pool = new WorkerThreads(4, starter.function());
-    Count first, second;
-    EXPECT_THROW(pool->submit([&] { first.add(); }), std::system_error);
+    auto first = std::make_shared<Count>(), second = std::make_shared<Count>(), third = std::make_shared<Count>();
+    EXPECT_THROW(pool->submit([first] { first->add(); }), std::system_error);
     EXPECT_EQ(pool->thread_count(), 0u);
     // Once threads can start again the pool works, and the refused job
     // never runs.
     starter.allowed = 1;
-    pool->submit([&] { second.add(); });
-    ASSERT_TRUE(second.reaches(1));
-    Count third;
-    pool->submit([&] { third.add(); });
-    ASSERT_TRUE(third.reaches(1));
-    EXPECT_EQ(first.value(), 0);
+    pool->submit([second] { second->add(); });
+    ASSERT_TRUE(second->reaches(1));
+    pool->submit([third] { third->add(); });
+    ASSERT_TRUE(third->reaches(1));
+    EXPECT_EQ(first->value(), 0);
     EXPECT_EQ(pool->thread_count(), 1u);
 }
 
@@ -139,29 +158,24 @@ TEST(WorkerThreads, AFailedStartBesideRunningThreadsQueuesTheJob)
     static Starter starter;
     starter.allowed = 2;
     static WorkerThreads *pool = new WorkerThreads(4, starter.function());
-    Gate gate;
-    Count running, done;
+    auto held = std::make_shared<Held>();
     for (int i = 0; i < 6; ++i) {
-        EXPECT_NO_THROW(pool->submit([&] {
-            running.add();
-            gate.pass();
-            done.add();
-        }));
+        EXPECT_NO_THROW(pool->submit(HeldJob(held)));
     }
-    ASSERT_TRUE(running.reaches(2));
+    ASSERT_TRUE(held->running.reaches(2));
     EXPECT_EQ(pool->thread_count(), 2u);
-    gate.open();
-    ASSERT_TRUE(done.reaches(6));
+    held->gate.open();
+    ASSERT_TRUE(held->done.reaches(6));
     EXPECT_EQ(pool->thread_count(), 2u);
 }
 
 TEST(WorkerThreads, AJobThatThrowsEndsOnlyItself)
 {
     static WorkerThreads *pool = new WorkerThreads(1);
-    Count done;
+    auto done = std::make_shared<Count>();
     pool->submit([] { throw std::runtime_error("thrown by a job"); });
-    pool->submit([&] { done.add(); });
-    ASSERT_TRUE(done.reaches(1));
+    pool->submit([done] { done->add(); });
+    ASSERT_TRUE(done->reaches(1));
     EXPECT_EQ(pool->thread_count(), 1u);
 }
 

@@ -480,10 +480,12 @@ TEST(ImgProcess, ThreeLayersThroughTemporaryFiles)
     Records r = MakeRecords([](_ZTQ510_OPTION &o) { o.bPause = 1; }, true);
     r.oi.iResolutionH = r.oi.iResolutionV = 0;
     r.oi.iWhiteness = 1000; /* mode 2 with pause: two white layers, then colour */
+    /* Made before the page: a page that a failed check leaves open still
+     * writes as it closes. */
+    std::vector<int32_t> indexes;
     Page page(r, w);
     ASSERT_TRUE(page.ok()) << page.openRc;
     ASSERT_EQ(page.facts.layerCount, 3);
-    std::vector<int32_t> indexes;
     page.sink.refuse = [&indexes](const uint8_t *, int32_t, int32_t index, bool) {
         indexes.push_back(index);
         return false;
