@@ -18,6 +18,7 @@
 #include "FilterInputs.h"
 #include "FilterMessages.h"
 #include "FilterOptions.h"
+#include "FilterRaster.h"
 #include "PrintJob.h"
 #include "SpoolBandFile.h"
 #include "zt_config.h"
@@ -88,6 +89,14 @@ int Run(int argc, char **argv)
         ztfilter::ReportCheck(check);
         return check;
     }
+    // A raster page the printer cannot take is refused before anything is
+    // written.
+    ztfilter::RasterInput page;
+    if (raster) {
+        const int opened = page.Open(argc, argv);
+        if (opened < 0)
+            return opened;
+    }
 
     FILE *out = stdout;
     char printFile[512] = "";
@@ -107,11 +116,10 @@ int Run(int argc, char **argv)
         ztfilter::ReportOpen(rc);
         return Failed(rc);
     }
-    rc = raster ? ztfilter::ProcessFilter(job, argc, argv) : ztfilter::ProcessApi(job, jobNumber, OwnerOf(argv[2]));
+    // The inputs tell CUPS why they fail.
+    rc = raster ? page.Feed(job) : ztfilter::ProcessApi(job, jobNumber, OwnerOf(argv[2]));
     if (rc < 0) {
         ztfilter::StopIfCancelled();
-        if (rc != ztfilter::kSpoolOpenFailed)
-            ztfilter::ReportBand(rc, !raster);
         return Failed(rc);
     }
     // 1: no band reached the job, the page is empty.

@@ -5,7 +5,8 @@
 namespace ztfilter {
 
 // The whole job: 0, 1 (arguments, PPD), or a negative code of the option
-// check, the print file (-999), the spool band file (-998) or the job.
+// check, the raster page (-1603), the print file (-999), the spool band file
+// (-998) or the job.
 int Run(int argc, char **argv);
 
 // Only the low 8 bits of a status reach CUPS: a failure whose low byte is 0

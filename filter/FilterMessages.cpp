@@ -135,6 +135,11 @@ void ReportBand(int code, bool spooled)
         std::fprintf(stderr, "ERROR: The page could not be printed (%d)\n", code);
 }
 
+void ReportRasterPage(const char *why, int code)
+{
+    std::fprintf(stderr, "ERROR: The raster page cannot be printed: %s (%d)\n", why, code);
+}
+
 void ReportPrintFile(const char *path)
 {
     std::fprintf(stderr, "ERROR: The print file %s cannot be written (%d)\n", path, -999);

@@ -23,6 +23,8 @@ void ReportOpen(int code);
 void ReportSpoolOpen(const char *path, uid_t owner);
 // A band the page cannot hold, or another band failure.
 void ReportBand(int code, bool spooled);
+// The raster's page cannot be printed: `why` in words.
+void ReportRasterPage(const char *why, int code);
 // The print file of a file-output queue could not be made.
 void ReportPrintFile(const char *path);
 // One page printed `copies` times.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FilterOptions.h"
@@ -47,15 +48,16 @@ inline void PageRow(uint8_t *row, int32_t width, uint32_t y, int page = 0)
     }
 }
 
-// A raster of `pages` pages of 8-bit RGB lines at 600 dpi.
-inline bool WriteRaster(const std::string &path, int32_t width, uint32_t height, int pages = 1)
+// A raster of `pages` pages of 8-bit RGB lines at 600 dpi; `adjust` may
+// change each page's header, whose bytes per line each line then has.
+inline bool WriteRaster(const std::string &path, int32_t width, uint32_t height, int pages = 1,
+                        const std::function<void(cups_page_header2_t &)> &adjust = nullptr)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     cups_raster_t *r = cupsRasterOpen(fd, CUPS_RASTER_WRITE_COMPRESSED);
     bool ok = r != nullptr;
-    std::vector<uint8_t> row(size_t(width) * 3);
     for (int p = 0; ok && p < pages; ++p) {
         cups_page_header2_t h;
         std::memset(&h, 0, sizeof h);
@@ -70,10 +72,13 @@ inline bool WriteRaster(const std::string &path, int32_t width, uint32_t height,
         h.cupsColorOrder = CUPS_ORDER_CHUNKED;
         h.cupsColorSpace = CUPS_CSPACE_RGB;
         h.NumCopies = 1;
+        if (adjust)
+            adjust(h);
         ok = cupsRasterWriteHeader2(r, &h);
-        for (uint32_t y = 0; ok && y < height; ++y) {
+        std::vector<uint8_t> row(std::max<size_t>(h.cupsBytesPerLine, size_t(width) * 3));
+        for (uint32_t y = 0; ok && y < h.cupsHeight; ++y) {
             PageRow(row.data(), width, y, p);
-            ok = cupsRasterWritePixels(r, row.data(), unsigned(row.size())) == row.size();
+            ok = cupsRasterWritePixels(r, row.data(), h.cupsBytesPerLine) == h.cupsBytesPerLine;
         }
     }
     if (r)
@@ -236,9 +241,13 @@ inline _ZTQ510_OPTION FilterRecord(const std::string &ppdPath, std::vector<std::
     return opt;
 }
 
+// Makes row y of a page, `width` pixels wide.
+using RowMaker = std::function<void(uint8_t *row, int32_t width, uint32_t y)>;
+
 // A direct job on this process's standard output (as the filter's own),
-// given the bands of 600 lines of the raster page; its stream.
-inline std::vector<uint8_t> DirectOnStdout(const _ZTQ510_OPTION &opt, uint32_t height, int page = 0)
+// given `height` lines of the platen's width made by `row`, in bands of 600
+// lines; its stream, empty when the job fails.
+inline std::vector<uint8_t> DirectRowsOnStdout(const _ZTQ510_OPTION &opt, uint32_t height, const RowMaker &row)
 {
     std::fflush(stdout);
     const int saved = dup(1);
@@ -248,12 +257,13 @@ inline std::vector<uint8_t> DirectOnStdout(const _ZTQ510_OPTION &opt, uint32_t h
     close(fd);
     PRINTJOB_PARAM *job = nullptr;
     int32_t rc = ZTOpenPrinterFile(&job, stdout, opt);
-    std::vector<uint8_t> band(size_t(600) * kWidth * 3);
+    const int32_t width = rc == 0 ? job->iWidth : 0;
+    std::vector<uint8_t> band(size_t(600) * size_t(width) * 3);
     for (uint32_t y = 0; rc == 0 && y < height; y += 600) {
         const uint32_t n = std::min<uint32_t>(600, height - y);
         for (uint32_t r = 0; r < n; ++r)
-            PageRow(&band[size_t(r) * kWidth * 3], kWidth, y + r, page);
-        rc = ZTProcessImage(job, {kWidth, int32_t(n)}, band.data(), int32_t(y));
+            row(&band[size_t(r) * size_t(width) * 3], width, y + r);
+        rc = ZTProcessImage(job, {width, int32_t(n)}, band.data(), int32_t(y));
     }
     if (job)
         ZTClosePrinter(job);
@@ -263,6 +273,28 @@ inline std::vector<uint8_t> DirectOnStdout(const _ZTQ510_OPTION &opt, uint32_t h
     std::vector<uint8_t> out = ReadFile(path);
     unlink(path);
     return rc == 0 ? out : std::vector<uint8_t>();
+}
+
+// The same for the raster page that WriteRaster makes.
+inline std::vector<uint8_t> DirectOnStdout(const _ZTQ510_OPTION &opt, uint32_t height, int page = 0)
+{
+    return DirectRowsOnStdout(opt, height,
+                              [page](uint8_t *row, int32_t width, uint32_t y) { PageRow(row, width, y, page); });
+}
+
+// The platen's page of the option record: width and height in pixels.
+inline std::pair<int32_t, int32_t> PlatenOf(const _ZTQ510_OPTION &opt)
+{
+    FILE *f = std::tmpfile();
+    PRINTJOB_PARAM *job = nullptr;
+    std::pair<int32_t, int32_t> size = {0, 0};
+    if (f && ZTOpenPrinterFile(&job, f, opt) == 0) {
+        size = {job->iWidth, job->iHeight};
+        ZTClosePrinter(job);
+    }
+    if (f)
+        std::fclose(f);
+    return size;
 }
 
 // Clears what differs between two runs of one page: the job time (job start,

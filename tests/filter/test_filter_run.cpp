@@ -171,12 +171,142 @@ TEST(FilterRun, RasterPages)
     EXPECT_NE(missing.err.find("ERROR: Unable to open raster file - "), std::string::npos) << missing.err;
     EXPECT_TRUE(ztstream::Read(missing.out).ok());
     EXPECT_EQ(missing.err.find("PAGE:"), std::string::npos) << missing.err;
-    // A raster of another width cannot be printed on the platen.
-    const std::string narrow = Scratch() + "/narrow.ras";
-    ASSERT_TRUE(WriteRaster(narrow, 600, 10));
-    const FilterRun wrong = RunFilter(Args(kGate, narrow), kPpd);
-    EXPECT_EQ(wrong.status, 256 - 1603 % 256);
-    EXPECT_EQ(wrong.err, "ERROR: The raster page holds a band the platen's page cannot take (-1603)\n");
+}
+
+// CUPS sizes a picture's raster page from the picture: every page is fitted
+// onto the platen (here 7x8, 4200 x 4800 pixels), centred across it between
+// white margins or keeping its middle, cut at the page height; the stream is
+// a direct job's of that fitted page.
+TEST(FilterRun, RasterPagesFitThePlaten)
+{
+    const std::string options = kGate + " PageSize=7x8 XvResolution=0606dpi XvInk=ColorOnly";
+    const _ZTQ510_OPTION opt = FilterRecord(kPpd, Args(options));
+    ASSERT_EQ(PlatenOf(opt), std::make_pair(4200, 4800));
+    const struct {
+        const char *what;
+        int32_t width;
+        uint32_t height;
+        int pages;
+        int32_t shift;    // where the page's first pixel lands on the platen
+        uint32_t printed; // lines of the platen's page printed
+    } cases[] = {
+        {"narrower by 100, shorter", 4100, 650, 1, 50, 650},
+        {"narrower by 101 (the odd pixel's margin on the right), shorter", 4099, 1250, 1, 50, 1250},
+        {"wider by 100, shorter", 4300, 250, 1, -50, 250},
+        {"wider by 101 (the odd pixel lost on the right), taller, two pages", 4301, 4830, 2, -50, 4800},
+        {"as wide, shorter", 4200, 1300, 1, 0, 1300},
+        {"a square picture's page, far narrower", 3000, 600, 1, 600, 600},
+    };
+    const std::string raster = Scratch() + "/fitted.ras";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteRaster(raster, c.width, c.height, c.pages));
+        const FilterRun run = RunFilter(Args(options, raster), kPpd);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, std::string(c.pages > 1 ? "WARNING: Only the first page of the document is printed\n" : "") +
+                               "PAGE: 1 1\n");
+        std::vector<uint8_t> line(size_t(c.width) * 3);
+        const std::vector<uint8_t> direct =
+            DirectRowsOnStdout(opt, c.printed, [&](uint8_t *row, int32_t width, uint32_t y) {
+                PageRow(line.data(), c.width, y);
+                for (int32_t x = 0; x < width; ++x) {
+                    const int32_t from = x - c.shift;
+                    if (from >= 0 && from < c.width)
+                        std::memcpy(row + 3 * x, &line[size_t(from) * 3], 3);
+                    else
+                        std::memset(row + 3 * x, 0xFF, 3);
+                }
+            });
+        ASSERT_FALSE(direct.empty());
+        EXPECT_TRUE(WithoutRunFacts(run.out) == WithoutRunFacts(direct)) << run.out.size() << " / " << direct.size();
+    }
+}
+
+// A raster page the printer cannot take is refused before anything is
+// written: the reason for CUPS, nothing on standard output, no print file on
+// a file-output queue. The RGB variants print.
+TEST(FilterRun, RasterPagesRefusedBeforeTheJob)
+{
+    const int32_t width = 100;
+    const struct {
+        const char *what;
+        std::function<void(cups_page_header2_t &)> adjust;
+        const char *why; // null: printed
+    } cases[] = {
+        {"16 bits per colour",
+         [](cups_page_header2_t &h) {
+             h.cupsBitsPerColor = 16;
+             h.cupsBitsPerPixel = 48;
+             h.cupsBytesPerLine = width * 6;
+         },
+         "it has 16 bits per colour, the printer takes 8"},
+        {"8-bit grey",
+         [](cups_page_header2_t &h) {
+             h.cupsColorSpace = CUPS_CSPACE_SW;
+             h.cupsBitsPerPixel = 8;
+             h.cupsBytesPerLine = width;
+         },
+         "its colour space is grey (sW), the printer takes RGB"},
+        {"CMYK of 32 bits",
+         [](cups_page_header2_t &h) {
+             h.cupsColorSpace = CUPS_CSPACE_CMYK;
+             h.cupsBitsPerPixel = 32;
+             h.cupsBytesPerLine = width * 4;
+         },
+         "its colour space is CMYK, the printer takes RGB"},
+        {"an ICC colour space", [](cups_page_header2_t &h) { h.cupsColorSpace = CUPS_CSPACE_ICC3; },
+         "its colour space is number 34, the printer takes RGB"},
+        {"banded colours",
+         [](cups_page_header2_t &h) {
+             h.cupsColorOrder = CUPS_ORDER_BANDED;
+             h.cupsBitsPerPixel = 8;
+         },
+         "its colour order is banded, the printer takes chunked"},
+        {"padded lines", [](cups_page_header2_t &h) { h.cupsBytesPerLine = width * 3 + 3; },
+         "it has 303 bytes per line for 100 pixels, the printer takes 300"},
+        {"300 dpi", [](cups_page_header2_t &h) { h.HWResolution[0] = h.HWResolution[1] = 300; },
+         "it is 300 x 300 dpi, the printer takes 600 x 600 dpi"},
+        {"600 x 1200 dpi", [](cups_page_header2_t &h) { h.HWResolution[1] = 1200; },
+         "it is 600 x 1200 dpi, the printer takes 600 x 600 dpi"},
+        {"no pixels across", [](cups_page_header2_t &h) { h.cupsWidth = 0; },
+         "it is 0 x 10 pixels, the printer takes at least 1 x 1"},
+        {"sRGB", [](cups_page_header2_t &h) { h.cupsColorSpace = CUPS_CSPACE_SRGB; }, nullptr},
+        {"Adobe RGB", [](cups_page_header2_t &h) { h.cupsColorSpace = CUPS_CSPACE_ADOBERGB; }, nullptr},
+    };
+    const std::string options = kGate + " PageSize=7x8 XvResolution=0606dpi XvInk=ColorOnly";
+    const std::string raster = Scratch() + "/refused.ras";
+    const std::string id = std::to_string(1000000 + getpid() % 1000000);
+    const std::string printFile = std::string(ZT_SPOOL_FOLDER) + id + ".xvq5";
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteRaster(raster, width, 10, 1, c.adjust));
+        for (const char *queue : {"ZT510", "Printer_FileOutput"}) {
+            SCOPED_TRACE(std::string(c.what) + " on " + queue);
+            fs::remove(printFile);
+            auto args = Args(options, raster, "1", "page.png", queue);
+            args[1] = id;
+            const FilterRun run = RunFilter(args, kPpd);
+            const bool toFile = queue != std::string("ZT510");
+            if (!c.why) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "PAGE: 1 1\n");
+                EXPECT_TRUE(ztstream::Read(toFile ? ReadFile(printFile) : run.out).ok());
+            } else {
+                EXPECT_EQ(run.status, 189);
+                EXPECT_EQ(run.err, "ERROR: The raster page cannot be printed: " + std::string(c.why) + " (-1603)\n");
+                EXPECT_TRUE(run.out.empty());
+                EXPECT_FALSE(fs::exists(printFile));
+            }
+            fs::remove(printFile);
+        }
+    }
+    // A page no lines high never reaches the filter: libcups reads no page
+    // header, and the page printed is empty, as for a raster of no pages.
+    ASSERT_TRUE(WriteRaster(raster, width, 10, 1, [](cups_page_header2_t &h) { h.cupsHeight = 0; }));
+    const FilterRun none = RunFilter(Args(options, raster), kPpd);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.err, "");
+    const ztstream::Stream s = ztstream::Read(none.out);
+    EXPECT_TRUE(s.ok() && s.hasStart && s.hasEnd) << s.Problems();
 }
 
 void WriteSpoolFile(const std::string &path, const std::vector<ztapi::SpoolBandHeader> &bands, bool end = true)
@@ -227,11 +357,23 @@ TEST(FilterRun, SpoolBandFiles)
         bool kept;
         const char *err; // what CUPS is told, the file's path in place of %s
     } cases[] = {
-        {"wider than the page", {{kWidth + 1, 2, 3, 0}}, "root", 256 - 1603 % 256, true,
+        {"wider than the page",
+         {{kWidth + 1, 2, 3, 0}},
+         "root",
+         256 - 1603 % 256,
+         true,
          "ERROR: The spool file holds a band the platen's page cannot take (-1603)\n"},
-        {"bytes per pixel", {{kWidth, 2, 2, 0}}, "root", 256 - 1603 % 256, true,
+        {"bytes per pixel",
+         {{kWidth, 2, 2, 0}},
+         "root",
+         256 - 1603 % 256,
+         true,
          "ERROR: The spool file holds a band the platen's page cannot take (-1603)\n"},
-        {"another user's file", {{kWidth, 2, 3, 0}}, "nobody", 256 - 998 % 256, true,
+        {"another user's file",
+         {{kWidth, 2, 3, 0}},
+         "nobody",
+         256 - 998 % 256,
+         true,
          "ERROR: The spool file %s cannot be used: it belongs to another user than the job's (-998)\n"},
         {"user unknown here", {{kWidth, 2, 3, 0}}, "zt-no-such-user", 0, false, "PAGE: 1 1\n"},
     };
@@ -323,15 +465,15 @@ TEST(FilterRun, FileOutputQueue)
 // to stop or the page is full, so that a filter reading it stays mid-page.
 class SpoolFeeder {
 public:
-    explicit SpoolFeeder(FILE *f) : thread_([this, f] {
-        std::vector<uint8_t> band(size_t(10) * kWidth * 3, 90);
-        for (int32_t y = 0; y + 10 <= 9924 && !stop_; y += 10) {
-            ztapi::AppendSpoolBand(f, {kWidth, 10, 3, y}, band.data());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    })
-    {
-    }
+    explicit SpoolFeeder(FILE *f)
+        : thread_([this, f] {
+              std::vector<uint8_t> band(size_t(10) * kWidth * 3, 90);
+              for (int32_t y = 0; y + 10 <= 9924 && !stop_; y += 10) {
+                  ztapi::AppendSpoolBand(f, {kWidth, 10, 3, y}, band.data());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {}
     ~SpoolFeeder()
     {
         stop_ = true;
@@ -384,8 +526,8 @@ TEST(FilterRun, Cancelled)
         std::function<bool()> waiting;
         if (c.input == RasterPipe) {
             ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-            pid = StartFilter(Args(kGate + " XvResolution=0606dpi XvInk=ColorOnly"), kPpd, pipeFds[0], outPath,
-                              errPath);
+            pid =
+                StartFilter(Args(kGate + " XvResolution=0606dpi XvInk=ColorOnly"), kPpd, pipeFds[0], outPath, errPath);
             // The header and a few lines, the pipe held open: the first band
             // can never be complete.
             rasterWriter = std::thread([w = pipeFds[1], &written] {
@@ -418,10 +560,10 @@ TEST(FilterRun, Cancelled)
             }
             pid = StartFilter(Args(spooled), kPpd, -1, outPath, errPath);
             waiting = c.input == SpoolMidPage ? std::function<bool()>([&] { return HoldsOpen(pid, SpoolPath(number)); })
-                                               : std::function<bool()>([&] {
-                                                     const long call = BlockedIn(pid);
-                                                     return call == SYS_clock_nanosleep || call == SYS_nanosleep;
-                                                 });
+                                              : std::function<bool()>([&] {
+                                                    const long call = BlockedIn(pid);
+                                                    return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+                                                });
         }
         ASSERT_GT(pid, 0);
         const bool waited = WaitUntil(waiting, std::chrono::seconds(60));
@@ -431,8 +573,9 @@ TEST(FilterRun, Cancelled)
         const auto took = std::chrono::steady_clock::now() - sent;
         feeder.reset();
         if (rasterWriter.joinable()) {
-            rasterWriter.join();
+            // A writer the filter stopped reading from fails rather than waits.
             close(pipeFds[0]);
+            rasterWriter.join();
             close(pipeFds[1]);
         }
         EXPECT_TRUE(waited);
@@ -564,9 +707,9 @@ TEST(FilterRun, SpoolFileReplacedWhileRead)
     std::vector<uint8_t> band(size_t(10) * kWidth * 3, 90);
     ASSERT_TRUE(ztapi::AppendSpoolBand(first, {kWidth, 10, 3, 0}, band.data()));
     const std::string outPath = Scratch() + "/replaced.out", errPath = Scratch() + "/replaced.err";
-    const pid_t pid = StartFilter(
-        Args(kGate + " XvResolution=0606api XvInk=ColorOnly XvJobID=" + std::to_string(number)), kPpd, -1, outPath,
-        errPath);
+    const pid_t pid =
+        StartFilter(Args(kGate + " XvResolution=0606api XvInk=ColorOnly XvJobID=" + std::to_string(number)), kPpd, -1,
+                    outPath, errPath);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(WaitUntil([&] { return HoldsOpen(pid, SpoolPath(number)); }, std::chrono::seconds(60)));
     // The other file, complete, renamed over the name.
