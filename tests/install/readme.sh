@@ -1,7 +1,13 @@
 # Sourced by the install tests: the command lines of the README's install
 # section, as a new user types them (one a line, without the indent).
 readme_install_lines() {
-  awk '/^Installing, from a fresh clone/ { on = 1; next }
+  readme_block "$1" '^Installing, from a fresh clone'
+}
+
+# The lines of the README's first indented block after the paragraph that
+# starts with the pattern.
+readme_block() {
+  awk -v start="$2" '$0 ~ start { on = 1; next }
        on && /^    / { print substr($0, 5); seen = 1; next }
        on && seen && /^[^ ]/ { exit }' "$1/README.md"
 }

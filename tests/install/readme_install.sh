@@ -27,6 +27,40 @@ cmake -DBUILD="$b" -DSTAGE="$stage" -DSERVERBIN="$(cached "$b" ZT_CUPS_SERVERBIN
       -DDRIVER_DIR=/Library/Printers/Vantrel/ZT -DPREFIX="$(cached "$b" CMAKE_INSTALL_PREFIX)" \
       -DLIBDIR="$(cached "$b" CMAKE_INSTALL_LIBDIR)" -P "$check"
 
+# The README's removal steps on the staged install, with a stand-in sudo
+# that points every absolute path into the stage (the queues and the
+# linker's cache are the machine's own, left alone): nothing of the install
+# is left but the driver folder's data, and no folder the install made.
+fake=$(mktemp -d /tmp/zt.sudo.XXXXXX)
+trap 'rm -rf "$fake" "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$b" > /dev/null
+cat > "$fake/sudo" <<EOS
+#!/usr/bin/env bash
+case "\$1" in lpadmin|ldconfig) exit 0 ;; esac
+args=()
+for a in "\$@"; do case "\$a" in /*) args+=("$stage\$a") ;; *) args+=("\$a") ;; esac; done
+exec "\${args[@]}"
+EOS
+chmod +x "$fake/sudo"
+mapfile -t removal < <(readme_block "$clone" '^Removing what `cmake --install` put in place')
+if [ ${#removal[@]} -lt 3 ]; then
+  echo "the README has no removal steps"
+  exit 1
+fi
+for line in "${removal[@]}"; do
+  (cd "$clone" && PATH="$fake:$PATH" bash -eo pipefail -c "$line") || { echo "removal step failed: $line"; exit 1; }
+done
+left=$(cd "$stage" && find . -mindepth 1 -not -type d -not -path './Library/*')
+if [ -n "$left" ]; then
+  echo "the README's removal steps leave files:"
+  echo "$left"
+  exit 1
+fi
+while IFS= read -r d; do
+  [ -d "${d#.}" ] || { echo "the README's removal steps leave the folder ${d#.}"; exit 1; }
+done < <(cd "$stage" && find . -mindepth 1 -type d -not -path './Library' -not -path './Library/*')
+[ -n "$(ls -A "$stage/Library/Printers/Vantrel/ZT")" ] || { echo "the removal steps took the driver data"; exit 1; }
+
 refused=0
 for cache in "$clone"/build/*/CMakeCache.txt; do
   other=${cache%/CMakeCache.txt}
