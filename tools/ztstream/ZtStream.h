@@ -74,6 +74,30 @@ using Planes = std::map<int, std::map<uint16_t, std::vector<uint8_t>>>;
 Planes DecodePlanes(const Stream &s, int layer, int32_t bytesPerLine, int binarizationType,
                     std::vector<std::string> *problems = nullptr);
 
+/* The same planes one at a time, in stream order, in one reused buffer. */
+void ForEachPlane(const Stream &s, int layer, int32_t bytesPerLine, int binarizationType,
+                  const std::function<void(int line, uint16_t code, const std::vector<uint8_t> &plane)> &visit,
+                  std::vector<std::string> *problems = nullptr);
+
+/* What a layer record (0x50) tells of the layer's raster: dots per inch
+ * across and along the feed, and a binarisation type that decodes its planes
+ * as the layer's own does (5: two-bit colour and one-bit white planes, 3: all
+ * planes two-bit, 6: all one-bit). false when the stream has no such layer. */
+struct LayerRaster {
+    int dpiAcross = 0, dpiAlong = 0;
+    int binarizationType = 0;
+};
+bool ReadLayerRaster(const Stream &s, int layer, LayerRaster *out);
+
+/* Where a layer puts ink on a page `width` pixels wide at 600 dpi: the first
+ * and last pixel columns and rows with a dot in any plane, -1 when the layer
+ * has none. Records that do not decode go to `problems`. */
+struct InkExtent {
+    int firstColumn = -1, lastColumn = -1;
+    int firstRow = -1, lastRow = -1;
+};
+InkExtent LayerInk(const Stream &s, int layer, int32_t width, std::vector<std::string> *problems = nullptr);
+
 /* In-memory output callback: index 0 the output, 1..3 temporary files; a
  * flush appends the temporary file to the output and empties it. */
 struct Sink {

@@ -1,5 +1,7 @@
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "ZtStream.h"
 
 namespace ztstream {
@@ -47,12 +49,12 @@ bool TwoBit(int type, bool white)
 
 } // namespace
 
-Planes DecodePlanes(const Stream &s, int layer, int32_t bytesPerLine, int binarizationType,
-                    std::vector<std::string> *problems)
+void ForEachPlane(const Stream &s, int layer, int32_t bytesPerLine, int binarizationType,
+                  const std::function<void(int line, uint16_t code, const std::vector<uint8_t> &plane)> &visit,
+                  std::vector<std::string> *problems)
 {
-    Planes out;
     int mode = -1, line = -1;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data, plane;
     auto problem = [problems](const std::string &p) {
         if (problems)
             problems->push_back(p);
@@ -88,12 +90,79 @@ Planes DecodePlanes(const Stream &s, int layer, int32_t bytesPerLine, int binari
                 problem(where + ": data does not fill the space between the offsets");
                 continue;
             }
-            std::vector<uint8_t> plane(count, 0);
+            plane.assign(count, 0);
             std::copy(data.begin(), data.end(), plane.begin() + long(left));
-            out[line][r.code] = std::move(plane);
+            visit(line, r.code, plane);
         }
     }
+}
+
+Planes DecodePlanes(const Stream &s, int layer, int32_t bytesPerLine, int binarizationType,
+                    std::vector<std::string> *problems)
+{
+    Planes out;
+    ForEachPlane(
+        s, layer, bytesPerLine, binarizationType,
+        [&out](int line, uint16_t code, const std::vector<uint8_t> &plane) { out[line][code] = plane; }, problems);
     return out;
+}
+
+bool ReadLayerRaster(const Stream &s, int layer, LayerRaster *out)
+{
+    for (const auto &r : s.records) {
+        if (r.layer != layer || r.code != 0x50)
+            continue;
+        if (r.length < 16)
+            return false;
+        out->dpiAcross = BE16(r.payload + 6);
+        out->dpiAlong = BE16(r.payload + 8);
+        /* Byte 13: 1 for type 5, 5 for types 3 and 4, 0 for the one-bit types. */
+        out->binarizationType = r.payload[13] == 1 ? 5 : r.payload[13] == 5 ? 3 : 6;
+        return true;
+    }
+    return false;
+}
+
+InkExtent LayerInk(const Stream &s, int layer, int32_t width, std::vector<std::string> *problems)
+{
+    InkExtent ink;
+    LayerRaster lr;
+    if (width <= 0 || !ReadLayerRaster(s, layer, &lr) || (lr.dpiAcross != 600 && lr.dpiAcross != 1200) ||
+        (lr.dpiAlong != 600 && lr.dpiAlong != 1200)) {
+        if (problems)
+            problems->push_back("no layer " + std::to_string(layer) + " of 600 or 1200 dpi");
+        return ink;
+    }
+    const int64_t paddedWidth = (int64_t(width) + 7) / 8 * 8;
+    const bool twoBit = lr.binarizationType != 6;
+    const int32_t bytesPerLine = int32_t(paddedWidth / 8 * (twoBit ? 2 : 1) * (lr.dpiAcross / 600));
+    auto visit = [&](int line, uint16_t, const std::vector<uint8_t> &bytes) {
+        const int row = line * 600 / lr.dpiAlong;
+        /* Each plane's bits per pixel: white planes of type 5 are half as wide. */
+        const int64_t bitsPerPixel = int64_t(bytes.size()) * 8 / paddedWidth;
+        size_t first = bytes.size(), last = 0;
+        for (size_t b = 0; b < bytes.size(); ++b)
+            if (bytes[b]) {
+                if (first == bytes.size())
+                    first = b;
+                last = b;
+            }
+        if (first == bytes.size() || bitsPerPixel <= 0)
+            return;
+        int firstBit = 0, lastBit = 7;
+        while (!(bytes[first] & (0x80 >> firstBit)))
+            ++firstBit;
+        while (!(bytes[last] & (0x80 >> lastBit)))
+            --lastBit;
+        const int from = int((int64_t(first) * 8 + firstBit) / bitsPerPixel);
+        const int to = int((int64_t(last) * 8 + lastBit) / bitsPerPixel);
+        ink.firstColumn = ink.firstColumn < 0 ? from : std::min(ink.firstColumn, from);
+        ink.lastColumn = std::max(ink.lastColumn, to);
+        ink.firstRow = ink.firstRow < 0 ? row : std::min(ink.firstRow, row);
+        ink.lastRow = std::max(ink.lastRow, row);
+    };
+    ForEachPlane(s, layer, bytesPerLine, lr.binarizationType, visit, problems);
+    return ink;
 }
 
 } // namespace ztstream
