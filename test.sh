@@ -8,6 +8,10 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# On a miss ccache takes the headers from the compiler's dependency file
+# instead of running the preprocessor first; a cold cache (CI, a new
+# machine) misses on every file.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 jobs=$(nproc)
 
 build=build/test

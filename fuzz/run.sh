@@ -18,6 +18,7 @@ shift || true
 jobs=${ZT_FUZZ_JOBS:-$(nproc)}
 
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"  # as in test.sh
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON \
     -DZT_ROOT="$PWD/$build/root" >/dev/null
