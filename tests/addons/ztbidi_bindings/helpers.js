@@ -4,6 +4,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
+const { recordsReach, settle } = require('../common/records');
 
 // The addon carrying the stand-in library (tools/ztbidifake).
 const fakeAddon = process.env.ZTBIDI_BINDINGS_FAKE;
@@ -61,7 +62,4 @@ function readTrace(file) {
   });
 }
 
-// Log records are delivered through a weak channel: give them a turn.
-const settle = () => new Promise((resolve) => setTimeout(resolve, 50));
-
-module.exports = { fakeAddon, productAddon, tempDir, printer, record, workedExample, runChild, readTrace, settle };
+module.exports = { fakeAddon, productAddon, tempDir, printer, record, workedExample, runChild, readTrace, recordsReach, settle };

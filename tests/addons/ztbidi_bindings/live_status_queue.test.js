@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { fakeAddon, tempDir, printer, readTrace, settle } = require('./helpers');
+const { fakeAddon, tempDir, printer, readTrace, recordsReach } = require('./helpers');
 
 const m = require(fakeAddon);
 m.setZtbidiDllOutputDir(path.join(tempDir(), 'lib'));
@@ -43,10 +43,11 @@ test('each method calls its own library function and resolves [code, text]', asy
   const live = new m.LiveStatus(true);
   for (const [name, fn, operation] of methods) {
     const p = printer('S', { trace });
+    const before = records.length;
     assert.deepStrictEqual(await live[name](p), [0, defaultText], name);
     assert.deepStrictEqual(readTrace(trace).slice(-4).map((l) => l.line.split(' ').slice(0, 2).join(' ')),
       ['open S', `fetch-start ${fn}`, `fetch-end ${fn}`, 'close S'], name);
-    await settle();
+    await recordsReach(records, before + 1);
     const [err, level, file, line, message] = records.pop();
     assert.deepStrictEqual([err, level, file, typeof line], [null, 0, 'crates/ztbidi-bindings/src/live_status', 'number']);
     // Quotes and backslashes of the text are escaped inside the quoted form.
@@ -54,10 +55,11 @@ test('each method calls its own library function and resolves [code, text]', asy
       `${operation} printer_name=${p} error=0 live_status="{\\"state\\":\\"idle\\",\\"note\\":\\"a\\\\\\"b\\"}"`);
   }
   // Failures: the open's code, or the fetch's; an empty text either way.
+  const before = records.length;
   assert.deepStrictEqual(await live.fetchLiveStatus(printer('F', { open: 7, trace })), [7, '']);
   assert.deepStrictEqual(await live.fetchLiveStatusViaNetworkControlPort(printer('F', { code: 1002, trace })),
     [1002, '']);
-  await settle();
+  await recordsReach(records, before + 2);
   assert.strictEqual(records.pop()[4], `fetch_live_status_via_network_control_port printer_name=${printer('F',
     { code: 1002, trace })} error=1002 live_status=""`);
   assert.strictEqual(records.pop()[4], `fetch_live_status printer_name=${printer('F', { open: 7, trace })} error=7 live_status=""`);
@@ -129,7 +131,7 @@ test('queued calls send their debug records in the order they were made', async 
   const live = new m.LiveStatus(true);
   const p = printer('R', { delay: 100, trace });
   await Promise.all([live.fetchLiveStatus(p), live.fetchLiveStatusZtq8(p), live.fetchLiveStatus(p)]);
-  await settle();
+  await recordsReach(records, 3);
   const ops = records.map(([message]) => message.split(' ')[0]);
   assert.deepStrictEqual(ops, ['fetch_live_status', 'fetch_live_status_ztq8', 'fetch_live_status']);
 });

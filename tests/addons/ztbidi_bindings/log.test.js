@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { fakeAddon, tempDir, printer, record, workedExample, readTrace, runChild, settle } = require('./helpers');
+const { fakeAddon, tempDir, printer, record, workedExample, readTrace, runChild, recordsReach, settle } = require('./helpers');
 
 const m = require(fakeAddon);
 m.setZtbidiDllOutputDir(path.join(tempDir(), 'lib'));
@@ -257,7 +257,7 @@ test('log records reach the callback of instances with debugLog only', async () 
   await loud.fetchLog('G');
   const name = printer('G', { log: file(workedExample) });
   await loud.fetchPartsLog(name, 10, 20);
-  await settle();
+  await recordsReach(records, 3);
   assert.deepStrictEqual(records[0], [null, 0, 'crates/ztbidi-bindings/src/log', 177, 'fetch_log printer_name=G error=0']);
   assert.deepStrictEqual(records[1], [null, 0, 'crates/ztbidi-bindings/src/log', 520,
     'fetch_parts_log json={"digits_18_code":"123456789012345678","log_size":1234,"serial_number":"SN0001"}']);
@@ -267,7 +267,7 @@ test('log records reach the callback of instances with debugLog only', async () 
   const second = [];
   m.setLogCallback((...args) => second.push(args));
   await loud.fetchPartsLogZtq8(printer('G', { code: 9 }), 0, 0);
-  await settle();
+  await recordsReach(second, 1);
   assert.strictEqual(records.length, 3);
   assert.deepStrictEqual(second.map((r) => r[4]), [
     `fetch_parts_log_ztq8 printer_name=${printer('G', { code: 9 })} specified_time=0 size=0 error=9 parts_log=None`]);

@@ -4,6 +4,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
+const { recordsReach, settle } = require('../common/records');
 
 const addon = process.env.ZTLIB_BINDINGS;
 const carried = fs.readFileSync(process.env.ZTLIB_LIBRARY);
@@ -61,7 +62,4 @@ function scenario(body, cwd) {
   return { result: JSON.parse(r.stdout), stderr: r.stderr };
 }
 
-// Log records are delivered through a weak channel: give them a turn.
-const settle = () => new Promise((resolve) => setTimeout(resolve, 50));
-
-module.exports = { addon, carried, tempDir, printFile, scenario, settle };
+module.exports = { addon, carried, tempDir, printFile, scenario, recordsReach, settle };

@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { addon, tempDir, printFile, settle } = require('./helpers');
+const { addon, tempDir, printFile, recordsReach, settle } = require('./helpers');
 
 const harness = process.env.CUPS_HARNESS;
 const cups = tempDir();
@@ -107,7 +107,7 @@ test('enumPrinters sends its debug records only when asked', async () => {
   await settle();
   assert.deepStrictEqual(records, []);
   await new m.ZtLib('', true).enumPrinters(0x40000400);
-  await settle();
+  await recordsReach(records, 2);
   assert.deepStrictEqual(records, [
     { level: 0, message: `enum_printers printer_type=${ZT510} printer_name=ZT510 Out` },
     { level: 0, message: `enum_printers error=0 printers=[Printer { printer_type: ${ZT510}, printer_name: "ZT510 Out" }]` },
@@ -125,7 +125,7 @@ test('sendPrintData sends the file with its name inserted after the job name', a
   assert.ok(got.subarray(0, insertAt).equals(bytes.subarray(0, insertAt)));
   assert.strictEqual(got.subarray(insertAt, insertAt + 2).toString('latin1'), '##');
   assert.ok(got.subarray(insertAt, insertAt + 64).includes('My Job.xvq5'));
-  await settle();
+  await recordsReach(records, 1);
   assert.deepStrictEqual(records, [{
     level: 0,
     message: `send_print_data printer_name=ZT510 Out target_path=${base}/My Job.xvq5 error=0`,
@@ -150,7 +150,7 @@ test('sendPrintData refuses what is not a regular file inside its base folder', 
   for (const [dir, name, target] of cases) {
     records.length = 0;
     assert.strictEqual(await new m.ZtLib(dir, false).sendPrintData('ZT510 Out', name), -1, name);
-    await settle();
+    await recordsReach(records, 1);
     assert.deepStrictEqual(records, [{ level: 3, message: `Error checking targetPath: ${target}` }], name);
   }
 });
