@@ -15,8 +15,11 @@ export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
 jobs=$(nproc)
 
 build=build/test
+# Line tables only (-g1): every frame of a sanitizer report keeps its file
+# and line, and the build is about a tenth shorter than with full debug
+# information (a tree of your own for a debugger keeps full -g).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
-      -DZT_ROOT="$PWD/$build/root"
+      -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZT_ROOT="$PWD/$build/root"
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

@@ -20,7 +20,9 @@ jobs=${ZT_FUZZ_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"  # as in test.sh
 build=build/fuzz
+# Line tables only (-g1), as in test.sh: a finding's frames keep file and line.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DZT_ROOT="$PWD/$build/root" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

@@ -4,7 +4,8 @@
 # data); GEN: the generator.
 if(NOT EXISTS ${BIN}/CMakeCache.txt)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC} -B ${BIN} -G ${GEN} -DCMAKE_BUILD_TYPE=RelWithDebInfo
-                          -DZT_TSAN=ON -DZT_BUILD_BENCH=OFF -DZT_ROOT=${ROOT}
+                          "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DZT_TSAN=ON -DZT_BUILD_BENCH=OFF -DZT_ROOT=${ROOT}
                   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "configure failed:\n${out}")
