@@ -4,7 +4,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
-const { recordsReach, settle } = require('../common/records');
+const { recordsReach, recordsBefore, settle } = require('../common/records');
 
 // The addon carrying the stand-in library (tools/ztbidifake).
 const fakeAddon = process.env.ZTBIDI_BINDINGS_FAKE;
@@ -62,4 +62,5 @@ function readTrace(file) {
   });
 }
 
-module.exports = { fakeAddon, productAddon, tempDir, printer, record, workedExample, runChild, readTrace, recordsReach, settle };
+module.exports = { fakeAddon, productAddon, tempDir, printer, record, workedExample, runChild, readTrace, recordsReach,
+  recordsBefore, settle };

@@ -276,27 +276,35 @@ test('log records reach the callback of instances with debugLog only', async () 
 test('the log callback and onData do not keep node running; what they throw is uncaught', () => {
   const dir = tempDir();
   const logFile = file(workedExample);
-  const child = (callbacks) => runChild(`
+  // The record comes through the log channel, which holds nothing alive: a
+  // child that expects one keeps itself alive until it has come (or for 30 s),
+  // then holds nothing and must end by itself.
+  const child = (callbacks, awaitRecord) => runChild(`
     const m = require(${JSON.stringify(fakeAddon)});
     m.setZtbidiDllOutputDir(${JSON.stringify(dir)});
+    let records = 0;
     ${callbacks}
-    new m.Log(true, onData).fetchLog(${JSON.stringify(printer('W', { log: logFile }))})
-      .then((v) => setTimeout(() => console.log(JSON.stringify(v)), 100));
+    new m.Log(true, onData).fetchLog(${JSON.stringify(printer('W', { log: logFile }))}).then(async (v) => {
+      const until = Date.now() + 30000;
+      while (${awaitRecord} && records === 0 && Date.now() < until) await new Promise((r) => setTimeout(r, 5));
+      console.log(JSON.stringify(v));
+    });
   `);
-  // Both callbacks installed and called, then nothing holds the process: it ends by itself.
+  // Both callbacks installed and called, then nothing holds the process: it
+  // ends by itself (a child still running is killed and has no status).
   const quiet = child(`
-    m.setLogCallback((...r) => console.log('record', r[4]));
+    m.setLogCallback((...r) => { ++records; console.log('record', r[4]); });
     const onData = (err, name, chunk) => console.log('chunk', chunk.length);
-  `);
+  `, true);
   assert.strictEqual(quiet.status, 0, quiet.stderr);
   assert.match(quiet.stdout, /^chunk 24$/m);
   assert.match(quiet.stdout, /^record fetch_log printer_name=W/m);
   assert.match(quiet.stdout, /^\[0,null\]$/m);
-  for (const callbacks of [
-    `m.setLogCallback(() => { throw new Error('thrown by the host'); }); const onData = null;`,
-    `const onData = () => { throw new Error('thrown by the host'); };`,
+  for (const [callbacks, awaitRecord] of [
+    [`m.setLogCallback(() => { throw new Error('thrown by the host'); }); const onData = null;`, true],
+    [`const onData = () => { throw new Error('thrown by the host'); };`, false],
   ]) {
-    const r = child(callbacks);
+    const r = child(callbacks, awaitRecord);
     assert.notStrictEqual(r.status, 0, callbacks);
     assert.match(r.stderr, /Error: thrown by the host/, callbacks);
   }

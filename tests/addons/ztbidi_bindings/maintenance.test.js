@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { productAddon, tempDir, settle } = require('./helpers');
+const { productAddon, tempDir, recordsBefore } = require('./helpers');
 const { startPrinter } = require('./simprinter');
 
 const m = require(productAddon);
@@ -29,9 +29,14 @@ async function printer(state = {}) {
 }
 test.after(async () => { for (const p of printers) await p.stop(); });
 
+// A call whose one record marks where the records of the calls before it end.
+const markName = `no_such_queue_mark_${process.pid}`;
+const mark = () => new m.PlatenRoll(true).resetCarriageRoundtrip(markName);
+const isMark = (message) => message.includes(` printer_name=${markName} `);
+
 async function run(cls, method, p, args) {
   const value = await new m[cls](true)[method](p.name, ...args);
-  await settle();
+  await recordsBefore(records, mark, isMark);
   return { value, messages: records.splice(0), sent: p.fresh() };
 }
 

@@ -5,15 +5,18 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { fakeAddon, tempDir, printer, readTrace, settle } = require('./helpers');
+const { fakeAddon, tempDir, printer, readTrace, recordsReach, recordsBefore, settle } = require('./helpers');
 
 const m = require(fakeAddon);
 m.setZtbidiDllOutputDir(path.join(tempDir(), 'lib'));
 const records = [];
 m.setLogCallback((err, level, file, line, message) => records.push({ level, file, line, message }));
+// A call whose one record marks where the records of the calls before it end.
+const mark = () => new m.CarriageSpeed(true).executeCarriageSpeedAdjustment('mark', false);
+const isMark = (r) => r.message.startsWith('execute_carriage_speed_adjustment printer_name=mark ');
 async function logged(promise) {
   const value = await promise;
-  await settle();
+  await recordsBefore(records, mark, isMark);
   return { value, messages: records.splice(0).map((r) => r.message) };
 }
 
@@ -158,7 +161,7 @@ test('a failed open resolves with its code and calls nothing further; extra argu
 test('log records name the class file and carry the line; debugLog false sends none', async () => {
   const c = new m.CarriageSpeed(true);
   await c.executeCarriageSpeedAdjustment('P', true);
-  await settle();
+  await recordsReach(records, 1);
   assert.deepStrictEqual(records.splice(0), [{
     level: 0, file: 'crates/ztbidi-bindings/src/carriage_speed.rs', line: 25,
     message: 'execute_carriage_speed_adjustment printer_name=P reset=true error=0',
@@ -178,7 +181,7 @@ test('a NUL in a text the library needs rejects the call after the open; the pri
   await assert.rejects(s.updateSerialNumberWithIndex(name, 1, 0, '\u0000'), panic);
   await assert.rejects(new m.PlatenRoll(false).resetCarriageRoundtrip('x\u0000'), panic);
   assert.strictEqual(await s.updateSerialNumber(name, 0, ''), 0);
-  await settle();
+  await recordsReach(records, 1);
   // A call that fails inside sends no main record.
   assert.deepStrictEqual(records.splice(0).map((r) => r.message),
     [`update_serial_number printer_name=${name} v_rating_type=0 number= error=0`]);
@@ -240,8 +243,8 @@ test('humidify schedules: seven entries go on; another length rejects; a count p
     assert.strictEqual(await h.updateHumidifySchedule('P', { count, schedules: week() }), 1000);
   }
   assert.strictEqual(await h.updateHumidifySchedule('P', { count: 7, schedules: week() }), 0);
-  await settle();
-  records.splice(0);
+  // None of these records is left for the next test.
+  await logged(Promise.resolve());
 });
 
 test('a schedule object is read over its property names; undefined values are left out', async () => {

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { productAddon, tempDir, settle } = require('./helpers');
+const { productAddon, tempDir, recordsReach } = require('./helpers');
 const { startPrinter } = require('./simprinter');
 
 // The IP settings block: address, subnet mask, gateway, then padding.
@@ -184,7 +184,7 @@ test('debug records of the status classes', async () => {
   await new m.FirmwareVersion(true).fetchFirmwareVersionForZtq510('nobody');
   await new m.LocalTime(true).fetchLocalTime(Q);
   await new m.HostName(false).fetchHostName(Q);
-  await settle();
+  await recordsReach(records, 6);
   const messages = records.map((r) => r[4]);
   assert.match(messages[0], /^fetch_ip_address data=0x[0-9a-f]+$/);
   assert.deepStrictEqual(messages.slice(1, 3), [
