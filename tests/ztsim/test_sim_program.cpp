@@ -40,11 +40,11 @@ int MsLeft(Clock::time_point deadline) {
   return left > 0 ? int(left) : 0;
 }
 
-// The program with its standard output and error on one pipe, ended by its
-// pid when the object goes.
+// The program with its standard output and error on one pipe (or its error
+// into the file `errors`), ended by its pid when the object goes.
 class Program {
  public:
-  explicit Program(std::vector<std::string> args) {
+  explicit Program(std::vector<std::string> args, const std::string& errors = "") {
     args.insert(args.begin(), ZTSIM_PROGRAM);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -54,7 +54,10 @@ class Program {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (errors.empty())
+      posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    else
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -381,4 +384,39 @@ TEST(ZtSimProgram, GivesUpAJobAfterAThousandNamesThatExist) {
   for (int n = 0; n < 1000; n += 111)
     EXPECT_EQ(ReadAll(jobs + "/job-" + std::to_string(n) + ".prn"), std::to_string(n));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(jobs), {}), 1001);
+}
+
+TEST(ZtSimProgram, ShowsHowToUseIt) {
+  zttest::TempFolder dir("ztsim-usage");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string errors = dir / "stderr";
+  // Asked for, the usage goes to standard output with status 0; after a
+  // mistake, the error and the usage go to standard error with status 2.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* error;
+  } cases[] = {
+      {{"--help"}, 0, nullptr},
+      {{"-h"}, 0, nullptr},
+      {{"--address", Address(), "--help"}, 0, nullptr},
+      {{"--colour", "red"}, 2, "unknown option --colour\n"},
+      {{"--address", Address(), "--colour"}, 2, "unknown option --colour\n"},
+      {{"--address"}, 2, "option --address needs a value\n"},
+      {{"--address", Address(), "--seconds"}, 2, "option --seconds needs a value\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.args);
+    Program sim(c.args, errors);
+    ASSERT_TRUE(sim.started()) << what;
+    EXPECT_EQ(sim.AwaitExit(30000), c.status) << what << ": " << sim.output();
+    const std::string out = sim.output(), err = ReadAll(errors);
+    const std::string& usage = c.error ? err : out;
+    const std::string start = std::string(c.error ? c.error : "") + "usage: ztsim [--address 127.0.0.N]";
+    EXPECT_EQ(usage.rfind(start, 0), 0u) << what << ": " << usage;
+    for (const char* option : {"--model", "--device-id", "--seconds", "--state", "--log", "--save", "--help"})
+      EXPECT_NE(usage.find(option), std::string::npos) << what << ": " << option;
+    EXPECT_EQ(c.error ? out : err, "") << what;
+    EXPECT_EQ(out.find("ztsim ready"), std::string::npos) << what;
+  }
 }

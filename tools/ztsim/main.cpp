@@ -1,6 +1,7 @@
 // ztsim: runs a simulated printer on a loopback address until stopped.
 //   ztsim [--address 127.0.0.N] [--model CODE] [--device-id TEXT] [--seconds N]
 //         [--state FILE] [--log FILE] [--save DIR]
+//   ztsim --help
 // --state seeds the printer from a JSON file (StateFile.cpp has its keys);
 // --log adds to FILE one JSON line per request command as it arrives, and one
 // per print job of the raw print port once it has ended (an earlier log is
@@ -13,12 +14,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +110,27 @@ int CheckSaveFolder(const std::string& dir) {
   unlink(probe.c_str());
   return 0;
 }
+
+// The options, each with a value.
+const char* const kOptions[] = {"--address", "--model", "--device-id", "--seconds", "--state", "--log", "--save"};
+
+void Usage(std::FILE* to) {
+  std::fputs(
+      "usage: ztsim [--address 127.0.0.N] [--model CODE] [--device-id TEXT] [--seconds N]\n"
+      "             [--state FILE] [--log FILE] [--save DIR]\n"
+      "A simulated printer on one loopback address (job port 48000, network control\n"
+      "port 48001, raw print port 9100, SNMP on UDP 161), served until SIGTERM or\n"
+      "SIGINT or until the time is up.\n"
+      "  --address ADDR    loopback address to serve (default 127.0.0.1)\n"
+      "  --model CODE      model code, which sets the padding requests carry (default 8)\n"
+      "  --device-id TEXT  IEEE 1284 device id that SNMP answers\n"
+      "  --seconds N       stop after N seconds (default 3600)\n"
+      "  --state FILE      seed the printer from a JSON object (keys in StateFile.cpp)\n"
+      "  --log FILE        add one JSON line per request command and per print job\n"
+      "  --save DIR        keep each print job as a new file DIR/job-N.prn\n"
+      "  -h, --help        show this text\n",
+      to);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,8 +143,19 @@ int main(int argc, char** argv) {
   uint64_t nextSaved = 0;
   long seconds = 3600;
   for (int i = 1; i < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      Usage(stdout);
+      return 0;
+    }
+    if (std::none_of(std::begin(kOptions), std::end(kOptions),
+                     [&](const char* o) { return !std::strcmp(argv[i], o); })) {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      Usage(stderr);
+      return 2;
+    }
     if (i + 1 == argc) {
       std::fprintf(stderr, "option %s needs a value\n", argv[i]);
+      Usage(stderr);
       return 2;
     }
     std::string error;
@@ -140,10 +175,6 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--device-id")) config.state.deviceId = argv[i + 1];
     else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atol(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--save")) saveDir = argv[i + 1];
-    else {
-      std::fprintf(stderr, "unknown option %s\n", argv[i]);
-      return 2;
-    }
   }
   if (config.address.rfind("127.", 0) != 0) {
     std::fprintf(stderr, "ztsim serves loopback addresses only\n");
