@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "DemoDots.h"
 #include "DemoFiles.h"
 #include "XVImgProcess.h"
+#include "XVMakeNLine.h"
 #include "XVSendCmd.h"
 #include "XVTransFile.h"
 #include "ZTQ510PrintInfo.h"
@@ -258,6 +258,6 @@ int PrintPicture(const _ZTQ510_OPTION &opt, const DemoPicture &pic, const std::s
     page["seconds"] = std::round(seconds * 1000.0) / 1000.0;
     page["megapixelsPerSecond"] =
         std::round(double(pic.width) * pic.height / 1e6 / (seconds > 0 ? seconds : 1e-9) * 10.0) / 10.0;
-    page["cores"] = std::thread::hardware_concurrency();
+    page["cores"] = XVMakeThreadLimit(); // the cores the pipeline may use
     return s.ok() ? 0 : 1;
 }

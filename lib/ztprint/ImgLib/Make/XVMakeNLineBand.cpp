@@ -3,8 +3,6 @@
  * and groups spread over up to the thread limit's threads. The workers
  * write disjoint lines (colour) or disjoint planes (halftoning) and take no
  * locks; every thread is joined before the call returns. */
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -17,8 +15,6 @@
 using namespace xvmake;
 
 namespace {
-
-std::atomic<int32_t> threadLimit{0};
 
 int32_t FirstFailure(const int32_t *results, int32_t count)
 {
@@ -155,25 +151,6 @@ int32_t xvmake::Groups(const _MAKE_NLINE_PARAM *h, GroupFn groups[3])
         groups[count++] = XVBinarization_KY;
     }
     return count;
-}
-
-void XVMakeSetThreadLimit(int32_t threads)
-{
-    threadLimit.store(threads < 0 ? 0 : threads);
-}
-
-int32_t XVMakeThreadLimit(void)
-{
-    const int32_t set = threadLimit.load();
-    if (set > 0)
-        return set;
-    /* The cores this process may run on: a process kept on one core runs
-     * the steps on the caller alone instead of switching between threads. */
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-        return std::min(CPU_COUNT(&cores), 64);
-    const unsigned count = std::thread::hardware_concurrency();
-    return count == 0 ? 1 : int32_t(std::min(count, 64u));
 }
 
 void XVMakeColourPart(int32_t lines, int32_t part, int32_t *first, int32_t *count)
