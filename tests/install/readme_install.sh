@@ -31,6 +31,7 @@ cmake -DBUILD="$b" -DSTAGE="$stage" -DSERVERBIN="$(cached "$b" ZT_CUPS_SERVERBIN
 # that points every absolute path into the stage (the queues and the
 # linker's cache are the machine's own, left alone): nothing of the install
 # is left but the driver folder's data, and no folder the install made.
+# Then its removal of the driver folder leaves nothing of /Library.
 fake=$(mktemp -d /tmp/zt.sudo.XXXXXX)
 trap 'rm -rf "$fake" "$stage"' EXIT
 DESTDIR="$stage" cmake --install "$b" > /dev/null
@@ -60,6 +61,19 @@ while IFS= read -r d; do
   [ -d "${d#.}" ] || { echo "the README's removal steps leave the folder ${d#.}"; exit 1; }
 done < <(cd "$stage" && find . -mindepth 1 -type d -not -path './Library' -not -path './Library/*')
 [ -n "$(ls -A "$stage/Library/Printers/Vantrel/ZT")" ] || { echo "the removal steps took the driver data"; exit 1; }
+mapfile -t driver < <(readme_block "$clone" '^When they are no longer needed, remove it')
+if [ ${#driver[@]} -lt 2 ]; then
+  echo "the README has no removal of the driver folder"
+  exit 1
+fi
+for line in "${driver[@]}"; do
+  (cd "$clone" && PATH="$fake:$PATH" bash -eo pipefail -c "$line") || { echo "removal step failed: $line"; exit 1; }
+done
+if [ -e "$stage/Library" ]; then
+  echo "the driver folder's removal leaves:"
+  (cd "$stage" && find Library)
+  exit 1
+fi
 
 refused=0
 for cache in "$clone"/build/*/CMakeCache.txt; do
