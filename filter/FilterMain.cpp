@@ -89,11 +89,11 @@ int Run(int argc, char **argv)
         ztfilter::ReportCheck(check);
         return check;
     }
-    // A raster page the printer cannot take is refused before anything is
-    // written.
+    // A raster page the printer cannot take on the job's platen is refused
+    // before anything is written.
     ztfilter::RasterInput page;
     if (raster) {
-        const int opened = page.Open(argc, argv);
+        const int opened = page.Open(argc, argv, ztfilter::PlatenOf(opt));
         if (opened < 0)
             return opened;
     }

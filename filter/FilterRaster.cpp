@@ -14,6 +14,7 @@
 #include "FilterCancel.h"
 #include "FilterMessages.h"
 #include "PrintJob.h"
+#include "ZTQ510PrintInfo.h"
 
 namespace ztfilter {
 
@@ -22,6 +23,14 @@ namespace {
 constexpr uint32_t kBandLines = 600;
 constexpr unsigned kDpi = 600;
 constexpr uint8_t kWhite = 0xFF;
+// The widest page taken, in platen widths. CUPS's own filters give a page
+// within a few pixels of the platen's width, or a picture's own width when
+// that is smaller, so no page of an ordinary job comes near this; a wider
+// page would lose more than half of itself off the platen's sides. Without
+// a bound a few bytes of compressed raster (one line record stands for 256
+// lines, "clear to end of line" for a whole line) could claim lines of
+// gigabytes, each one read, cleared and copied at the header's width.
+constexpr uint64_t kWidestInPlatens = 2;
 
 // The raster's reads: a read blocked on a pipe that gets no more data ends
 // at a cancel (whichever thread the signal reached), as the bands do.
@@ -77,11 +86,15 @@ std::unique_ptr<uint8_t[]> Allocate(size_t size)
 
 } // namespace
 
-bool RasterPageProblem(const cups_page_header2_t &h, char *why, size_t size)
+bool RasterPageProblem(const cups_page_header2_t &h, uint32_t platenWidth, char *why, size_t size)
 {
     char name[32];
+    const uint64_t widest = kWidestInPlatens * platenWidth;
     if (h.cupsWidth == 0 || h.cupsHeight == 0)
         std::snprintf(why, size, "it is %u x %u pixels, the printer takes at least 1 x 1", h.cupsWidth, h.cupsHeight);
+    else if (h.cupsWidth > widest)
+        std::snprintf(why, size, "it is %u pixels wide, the printer takes at most %llu on this platen", h.cupsWidth,
+                      static_cast<unsigned long long>(widest));
     else if (!IsRgb(h.cupsColorSpace))
         std::snprintf(why, size, "its colour space is %s, the printer takes RGB",
                       NameOf(kColourSpaces, h.cupsColorSpace, name, sizeof name));
@@ -104,6 +117,15 @@ bool RasterPageProblem(const cups_page_header2_t &h, char *why, size_t size)
     return true;
 }
 
+Platen PlatenOf(const _ZTQ510_OPTION &opt)
+{
+    // The job's open adjusts the record first, which leaves the platen as
+    // it is.
+    PRINT_INFO pi;
+    ZTQ510_OptionToPrintInfo(&pi, opt);
+    return {uint32_t(std::max(pi.iPlatenWidth, 1)), uint32_t(std::max(pi.iPlatenHeight, 1))};
+}
+
 RasterInput::~RasterInput()
 {
     if (raster_)
@@ -112,7 +134,7 @@ RasterInput::~RasterInput()
         close(fd_);
 }
 
-int RasterInput::Open(int argc, char **argv)
+int RasterInput::Open(int argc, char **argv, const Platen &platen)
 {
     fd_ = 0;
     if (argc == 7) {
@@ -128,7 +150,7 @@ int RasterInput::Open(int argc, char **argv)
     if (!raster_ || !cupsRasterReadHeader2(raster_, &page_))
         return 1;
     char why[160];
-    if (RasterPageProblem(page_, why, sizeof why)) {
+    if (RasterPageProblem(page_, platen.width, why, sizeof why)) {
         ReportRasterPage(why, ZT_ERR_BAND_SIZE);
         return ZT_ERR_BAND_SIZE;
     }
@@ -195,9 +217,16 @@ int RasterInput::Feed(PRINTJOB_PARAM *job)
         }
     }
     // Lines below the platen's page are only read past, to find the pages
-    // that follow.
-    for (uint32_t y = height; whole && y < page_.cupsHeight; ++y)
+    // that follow, and no more of them than the platen's height: a page's
+    // header sets no more reading than a page of the platen's does. A
+    // taller page ends there as at its end; what follows it is not looked
+    // for.
+    const uint32_t below = page_.cupsHeight - height;
+    const uint32_t past = std::min(below, uint32_t(std::max(job->iHeight, 1)));
+    for (uint32_t y = 0; whole && y < past; ++y)
         whole = ReadLine(line_.get());
+    if (past < below)
+        return rc;
     cups_page_header2_t next;
     if (whole && cupsRasterReadHeader2(raster_, &next))
         ReportMorePages();

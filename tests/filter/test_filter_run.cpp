@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -307,6 +308,137 @@ TEST(FilterRun, RasterPagesRefusedBeforeTheJob)
     EXPECT_EQ(none.err, "");
     const ztstream::Stream s = ztstream::Read(none.out);
     EXPECT_TRUE(s.ok() && s.hasStart && s.hasEnd) << s.Problems();
+}
+
+// A page far wider than the platen is refused as the pages the printer
+// cannot take are, before anything is written, whatever its header claims:
+// up to twice the platen's width a page prints. Written by hand, a page of
+// lines of gigabytes takes a few bytes.
+TEST(FilterRun, RasterPagesFarWiderThanThePlatenAreRefused)
+{
+    const std::string options = kGate + " PageSize=7x8 XvResolution=0606dpi XvInk=ColorOnly";
+    ASSERT_EQ(PlatenOf(FilterRecord(kPpd, Args(options))), std::make_pair(4200, 4800));
+    const struct {
+        const char *what;
+        uint32_t width;
+        uint32_t bytesPerLine; // 0: three a pixel
+        const char *queue;
+        bool printed;
+    } cases[] = {
+        {"twice the platen's width", 8400, 0, "ZT510", true},
+        {"a pixel wider", 8401, 0, "ZT510", false},
+        {"a pixel wider, on a file-output queue", 8401, 0, "Printer_FileOutput", false},
+        {"2^20 pixels", 1u << 20, 0, "ZT510", false},
+        {"2^20 pixels, on a file-output queue", 1u << 20, 0, "Printer_FileOutput", false},
+        {"2^28 pixels", 1u << 28, 0, "ZT510", false},
+        // libcups reads no page of more than 2^31 - 1 bytes a line.
+        {"the widest page libcups reads, 2^31 / 3 pixels", 715827882, 0, "ZT510", false},
+        {"near 2^32 / 3 pixels, with lines of the platen's bytes", 1431655765, 4200 * 3, "ZT510", false},
+    };
+    const std::string raster = Scratch() + "/wide.ras";
+    const std::string id = std::to_string(1000000 + getpid() % 1000000);
+    const std::string printFile = std::string(ZT_SPOOL_FOLDER) + id + ".xvq5";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cups_page_header2_t h = RgbHeader(c.width, 201);
+        if (c.bytesPerLine)
+            h.cupsBytesPerLine = c.bytesPerLine;
+        ASSERT_TRUE(HandRaster().Write(raster, {h}));
+        ASSERT_LT(fs::file_size(raster), 2048u);
+        fs::remove(printFile);
+        auto args = Args(options, raster, "1", "page.png", c.queue);
+        args[1] = id;
+        const FilterRun run = RunFilter(args, kPpd);
+        const bool toFile = c.queue != std::string("ZT510");
+        if (c.printed) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "PAGE: 1 1\n");
+            EXPECT_TRUE(ztstream::Read(toFile ? ReadFile(printFile) : run.out).ok());
+        } else {
+            EXPECT_EQ(run.status, 189);
+            EXPECT_EQ(run.err, "ERROR: The raster page cannot be printed: it is " + std::to_string(c.width) +
+                                   " pixels wide, the printer takes at most 8400 on this platen (-1603)\n");
+            EXPECT_TRUE(run.out.empty());
+            EXPECT_FALSE(fs::exists(printFile));
+        }
+        fs::remove(printFile);
+    }
+}
+
+// Below the platen's page the filter reads past no more than the platen's
+// height of lines, to find the pages that follow; a page taller than that
+// ends there as at its end, its platen part printed. A raster on a pipe that
+// never runs dry shows that the filter stops reading: it ends while the
+// writer still has most of a page of 2^31 lines to give.
+TEST(FilterRun, RasterPagesFarTallerThanThePlatenEndAtTheBound)
+{
+    const std::string options = kGate + " PageSize=7x8 XvResolution=0606dpi XvInk=ColorOnly";
+    const _ZTQ510_OPTION opt = FilterRecord(kPpd, Args(options));
+    ASSERT_EQ(PlatenOf(opt), std::make_pair(4200, 4800));
+    HandRaster hand;
+    hand.run = 1024;
+    const std::vector<uint8_t> direct =
+        DirectRowsOnStdout(opt, 4800, [&](uint8_t *row, int32_t width, uint32_t) { hand.Row(row, width); });
+    ASSERT_FALSE(direct.empty());
+    const char *more = "WARNING: Only the first page of the document is printed\n";
+    const struct {
+        const char *what;
+        uint32_t height;
+        bool pipe; // standard input a pipe of the first page, never ending
+        bool warned;
+    } cases[] = {
+        {"the platen's height again below, then a second page", 2 * 4800, false, true},
+        {"a line more, then a second page that goes untold", 2 * 4800 + 1, false, false},
+        {"2^31 lines on a pipe", 1u << 31, true, false},
+    };
+    const std::string raster = Scratch() + "/tall.ras";
+    const std::string outPath = Scratch() + "/tall.out", errPath = Scratch() + "/tall.err";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const cups_page_header2_t h = RgbHeader(4200, c.height);
+        FilterRun run;
+        if (!c.pipe) {
+            ASSERT_TRUE(hand.Write(raster, {h, RgbHeader(4200, 1)}));
+            run = RunFilter(Args(options, raster), kPpd);
+        } else {
+            // A socket pair for the pipe: the writer learns of the filter's
+            // end from its send, without SIGPIPE.
+            int sv[2];
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+            const pid_t pid = StartFilter(Args(options), kPpd, sv[0], outPath, errPath);
+            close(sv[0]);
+            ASSERT_GT(pid, 0);
+            uint64_t sent = 0;
+            bool whole = true;
+            std::thread writer([&] {
+                auto put = [&](const uint8_t *p, size_t n) {
+                    for (size_t at = 0; at < n;) {
+                        const ssize_t k = send(sv[1], p + at, n - at, MSG_NOSIGNAL);
+                        if (k <= 0)
+                            return false;
+                        at += size_t(k);
+                        sent += uint64_t(k);
+                    }
+                    return true;
+                };
+                const std::vector<uint8_t> start = HandRaster::Start();
+                whole = put(start.data(), start.size()) && hand.Page(h, put);
+                shutdown(sv[1], SHUT_WR);
+            });
+            run.status = WaitExit(pid, std::chrono::minutes(5));
+            writer.join();
+            close(sv[1]);
+            run.out = ReadFile(outPath);
+            const std::vector<uint8_t> e = ReadFile(errPath);
+            run.err.assign(e.begin(), e.end());
+            EXPECT_FALSE(whole) << sent << " bytes sent";
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, std::string(c.warned ? more : "") + "PAGE: 1 1\n");
+        const ztstream::Stream s = ztstream::Read(run.out);
+        EXPECT_TRUE(s.ok() && s.hasStart && s.hasEnd) << s.Problems();
+        EXPECT_TRUE(WithoutRunFacts(run.out) == WithoutRunFacts(direct)) << run.out.size() << " / " << direct.size();
+    }
 }
 
 void WriteSpoolFile(const std::string &path, const std::vector<ztapi::SpoolBandHeader> &bands, bool end = true)
