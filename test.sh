@@ -20,11 +20,41 @@ build=build/test
 # information (a tree of your own for a debugger keeps full -g).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
       -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZT_ROOT="$PWD/$build/root"
-cmake --build "$build" -j "$jobs"
+# Ninja's own number of compiles at once (two more than the cores): a compile
+# waiting on the disk leaves no core idle.
+cmake --build "$build"
+
+# The fuzz tree builds beside the tests, one compile at a time: the tests
+# spend much of their time waiting on daemons, printers and timers, and the
+# compile takes that time. When the tests end it is stopped, and fuzz/run.sh
+# builds what is left at full width.
+beside=
+stop_beside() {
+  if [ -n "$beside" ]; then
+    kill -- -"$beside" 2>/dev/null || true
+    wait "$beside" 2>/dev/null || true
+    beside=
+  fi
+}
+trap stop_beside EXIT
+if [ $# -eq 0 ]; then
+  mkdir -p build
+  ZT_FUZZ_BUILD_ONLY=1 ZT_FUZZ_BUILD_JOBS=1 setsid fuzz/run.sh >build/fuzz-beside.log 2>&1 &
+  beside=$!
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 "$@"
+# The longest tests start first (ctest keeps their times of the last run in
+# the tree; a new tree starts from the committed ones), and one test more
+# than the cores runs at once, as most of them wait more than they compute.
+costs="$build/Testing/Temporary/CTestCostData.txt"
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  { cat tests/ctest-costs.txt; echo ---; } >"$costs"
+fi
+ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))" --timeout 900 "$@"
+stop_beside
 
 # Every reader of outside bytes under libFuzzer for a short, bounded time.
 if [ $# -eq 0 ]; then

@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
 # as many at once as the machine has cores (ZT_FUZZ_JOBS to choose).
 #   fuzz/run.sh [seconds per target] [target ...]
+#   ZT_FUZZ_BUILD_ONLY=1 fuzz/run.sh   builds the fuzzers and runs none
+#   (ZT_FUZZ_BUILD_JOBS: compiles at once, by default ninja's own choice)
 # Seeds: fuzz/corpus/<target>/ (committed) and, where a target reads driver
 # data, the generated driver folder of the test build. New inputs go to a
 # scratch folder; a finding is written to build/fuzz/findings/ and fails the
@@ -24,7 +26,8 @@ build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DZT_ROOT="$PWD/$build/root" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" ${ZT_FUZZ_BUILD_JOBS:+-j "$ZT_FUZZ_BUILD_JOBS"}
+[ -z "${ZT_FUZZ_BUILD_ONLY:-}" ] || exit 0
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
