@@ -43,14 +43,20 @@ for a in "\$@"; do case "\$a" in /*) args+=("$stage\$a") ;; *) args+=("\$a") ;; 
 exec "\${args[@]}"
 EOS
 chmod +x "$fake/sudo"
-mapfile -t removal < <(readme_block "$clone" '^Removing what `cmake --install` put in place')
-if [ ${#removal[@]} -lt 3 ]; then
-  echo "the README has no removal steps"
-  exit 1
-fi
-for line in "${removal[@]}"; do
-  (cd "$clone" && PATH="$fake:$PATH" bash -eo pipefail -c "$line") || { echo "removal step failed: $line"; exit 1; }
-done
+# The README block after the paragraph that starts with $1, line by line
+# through the stand-in sudo; at least $2 lines, else $3 is the failure.
+run_block() {
+  local lines line
+  mapfile -t lines < <(readme_block "$clone" "$1")
+  if [ ${#lines[@]} -lt "$2" ]; then
+    echo "$3"
+    exit 1
+  fi
+  for line in "${lines[@]}"; do
+    (cd "$clone" && PATH="$fake:$PATH" bash -eo pipefail -c "$line") || { echo "removal step failed: $line"; exit 1; }
+  done
+}
+run_block '^Removing what `cmake --install` put in place' 3 "the README has no removal steps"
 left=$(cd "$stage" && find . -mindepth 1 -not -type d -not -path './Library/*')
 if [ -n "$left" ]; then
   echo "the README's removal steps leave files:"
@@ -61,14 +67,7 @@ while IFS= read -r d; do
   [ -d "${d#.}" ] || { echo "the README's removal steps leave the folder ${d#.}"; exit 1; }
 done < <(cd "$stage" && find . -mindepth 1 -type d -not -path './Library' -not -path './Library/*')
 [ -n "$(ls -A "$stage/Library/Printers/Vantrel/ZT")" ] || { echo "the removal steps took the driver data"; exit 1; }
-mapfile -t driver < <(readme_block "$clone" '^When they are no longer needed, remove it')
-if [ ${#driver[@]} -lt 2 ]; then
-  echo "the README has no removal of the driver folder"
-  exit 1
-fi
-for line in "${driver[@]}"; do
-  (cd "$clone" && PATH="$fake:$PATH" bash -eo pipefail -c "$line") || { echo "removal step failed: $line"; exit 1; }
-done
+run_block '^When they are no longer needed, remove it' 2 "the README has no removal of the driver folder"
 if [ -e "$stage/Library" ]; then
   echo "the driver folder's removal leaves:"
   (cd "$stage" && find Library)
