@@ -39,8 +39,13 @@ stop_beside() {
 trap stop_beside EXIT
 if [ $# -eq 0 ]; then
   mkdir -p build
-  ZT_FUZZ_BUILD_ONLY=1 ZT_FUZZ_BUILD_JOBS=1 setsid fuzz/run.sh >build/fuzz-beside.log 2>&1 &
+  # A process group of its own (to be stopped whole), in this session: a
+  # session of its own would be scheduled apart and take as much of the
+  # machine as all the tests together.
+  set -m
+  ZT_FUZZ_BUILD_ONLY=1 ZT_FUZZ_BUILD_JOBS=1 fuzz/run.sh >build/fuzz-beside.log 2>&1 &
   beside=$!
+  set +m
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
