@@ -119,6 +119,9 @@ int32_t Extract(char *path, EXTRACT_INFO *info, const char *pngPath, int32_t wid
         return 0;
 
     const int pw = f->planeWidth(), ph = f->planeHeight();
+    // A file whose plane has no pixels has no picture to save.
+    if (pw <= 0 || ph <= 0)
+        return ERR_NO_PREVIEW;
     const bool levels = s.colourLevel != 0 || s.whiteLevel != 0;
     const int nw = levels ? pw / 2 : pw, nh = ph;
     int ww = width > 0 ? width : nw, wh = height > 0 ? height : nh;
