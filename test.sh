@@ -20,7 +20,7 @@ build=build/test
 # information (a tree of your own for a debugger keeps full -g).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
       -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZT_ROOT="$PWD/$build/root"
-# Ninja's own number of compiles at once (two more than the cores): a compile
+# Ninja's own number of compiles at once (one or two more than the cores): a compile
 # waiting on the disk leaves no core idle.
 cmake --build "$build"
 
