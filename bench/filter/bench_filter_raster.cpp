@@ -22,35 +22,16 @@
 
 #include "FilterRaster.h"
 #include "ZTPrint.h"
+#include "hand_raster.h"
 
 namespace {
 
-// A compressed raster of one white page, written by hand: libcups's writer
-// would need a line of the header's width. Each line record stands for 256
-// lines cleared to the end of the line.
+// A white page: each line record stands for up to 256 lines cleared to the
+// end of the line, so a few bytes claim the whole page.
 std::string WhitePage(const char *name, uint32_t width, uint32_t height)
 {
-    cups_page_header2_t h;
-    std::memset(&h, 0, sizeof h);
-    h.HWResolution[0] = h.HWResolution[1] = 600;
-    h.cupsWidth = width;
-    h.cupsHeight = height;
-    h.cupsBitsPerColor = 8;
-    h.cupsBitsPerPixel = 24;
-    h.cupsBytesPerLine = unsigned(uint64_t(width) * 3);
-    h.cupsColorSpace = CUPS_CSPACE_RGB;
-    h.NumCopies = 1;
-    const uint32_t sync = CUPS_RASTER_SYNCv2;
-    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t *>(&sync), reinterpret_cast<const uint8_t *>(&sync + 1));
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t *>(&h), reinterpret_cast<const uint8_t *>(&h + 1));
-    for (uint32_t y = 0; y < height; y += 256)
-        bytes.insert(bytes.end(), {uint8_t(std::min<uint32_t>(256, height - y) - 1), 128});
     const std::string path = std::string(ZT_BENCH_DIR) + "/" + name;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    HandRaster().Write(path, {RgbHeader(width, height)});
     return path;
 }
 
