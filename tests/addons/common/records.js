@@ -3,12 +3,17 @@
 // bound.
 'use strict';
 
-async function recordsReach(records, count, ms = 30000) {
-  const until = Date.now() + ms;
-  while (records.length < count) {
-    if (Date.now() > until) throw new Error(`${records.length} of ${count} log records after ${ms} ms`);
+// Polls until `done()` is true; past `ms` it throws with `why()`.
+async function until(done, why, ms) {
+  const end = Date.now() + ms;
+  while (!done()) {
+    if (Date.now() > end) throw new Error(`${why()} after ${ms} ms`);
     await new Promise((resolve) => setTimeout(resolve, 5));
   }
+}
+
+async function recordsReach(records, count, ms = 30000) {
+  await until(() => records.length >= count, () => `${records.length} of ${count} log records`, ms);
 }
 
 // Waits until the records of every call settled so far have come, when
@@ -19,16 +24,8 @@ async function recordsReach(records, count, ms = 30000) {
 // record is taken out.
 async function recordsBefore(records, mark, isMark, ms = 30000) {
   await mark();
-  const until = Date.now() + ms;
-  for (;;) {
-    const at = records.findIndex(isMark);
-    if (at >= 0) {
-      records.splice(at, 1);
-      return;
-    }
-    if (Date.now() > until) throw new Error(`no mark among ${records.length} log records after ${ms} ms`);
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  }
+  await until(() => records.some(isMark), () => `no mark among ${records.length} log records`, ms);
+  records.splice(records.findIndex(isMark), 1);
 }
 
 // Where a test takes whatever records came, or checks that none did: a call
