@@ -17,8 +17,11 @@ jobs=$(nproc)
 build=build/test
 # Line tables only (-g1): every frame of a sanitizer report keeps its file
 # and line, and the build is about a tenth shorter than with full debug
-# information (a tree of your own for a debugger keeps full -g).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
+# information (a tree of your own for a debugger keeps full -g). clang, as in
+# the fuzz tree: it builds this tree in a fifth less time than gcc, and its
+# sanitizers check what gcc's did (CMakeLists.txt names two it leaves out).
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
       -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZT_ROOT="$PWD/$build/root"
 # Ninja's own number of compiles at once (one or two more than the cores): a compile
 # waiting on the disk leaves no core idle.

@@ -29,7 +29,11 @@ endif()
 # sanitizer build the modules need the sanitizer runtimes loaded first; node
 # itself leaks on purpose at exit, so leak checking is off there.
 set(zt_node_sanitizer_env)
-if(ZT_SANITIZE)
+if(ZT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # One shared runtime holds clang's address and undefined-behaviour checks.
+  set(zt_node_sanitizer_env LD_PRELOAD=${ZT_SANITIZER_RUNTIME_DIR}/libclang_rt.asan-x86_64.so
+                            ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1)
+elseif(ZT_SANITIZE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE zt_asan
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE zt_ubsan

@@ -182,15 +182,17 @@ int RasterInput::Feed(PRINTJOB_PARAM *job)
     const size_t from = size_t(width - std::min(width, platen)) / 2 * 3;
     const size_t to = size_t(platen - std::min(width, platen)) / 2 * 3;
     const size_t row = size_t(platen) * 3;
-    const std::unique_ptr<uint8_t[]> band = Allocate(row * kBandLines);
+    // A page shorter than a band needs no more of it.
+    const size_t bandBytes = row * std::max<uint32_t>(std::min(kBandLines, height), 1);
+    const std::unique_ptr<uint8_t[]> band = Allocate(bandBytes);
     if (!band) {
         StopIfCancelled();
         char why[96];
-        std::snprintf(why, sizeof why, "bands of %zu bytes do not fit in memory", row * kBandLines);
+        std::snprintf(why, sizeof why, "bands of %zu bytes do not fit in memory", bandBytes);
         ReportRasterPage(why, ZT_ERR_BAND_WRITE);
         return ZT_ERR_BAND_WRITE;
     }
-    std::memset(band.get(), kWhite, row * kBandLines);
+    std::memset(band.get(), kWhite, bandBytes);
 
     int rc = 0;
     bool whole = true;

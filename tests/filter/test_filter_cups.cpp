@@ -298,7 +298,9 @@ TEST_F(FilterCups, SocketQueueToPrinter)
     ztsim::Simulator printer(config);
     ASSERT_TRUE(printer.Start()) << printer.Error();
     const std::string add = std::string(ZT_ADD_QUEUE) + " --ppd " + kPpd + " ";
-    ASSERT_EQ(RunShell(add + "ZT510Net socket://" + config.address + ":9100 >/dev/null 2>&1"), 0);
+    // No SNMP from the simulator here: snmp=false spares each job CUPS's
+    // wait of some four seconds for an answer.
+    ASSERT_EQ(RunShell(add + "ZT510Net 'socket://" + config.address + ":9100/?snmp=false' >/dev/null 2>&1"), 0);
 
     const std::string pdf = cups_->Dir() + "/net.pdf", png = cups_->Dir() + "/net.png";
     {

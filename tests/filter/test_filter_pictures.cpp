@@ -192,7 +192,10 @@ protected:
         printer_ = new ztsim::Simulator(config);
         ASSERT_TRUE(printer_->Start()) << printer_->Error();
         const std::string add = std::string(ZT_ADD_QUEUE) + " --ppd " + ZT_FILTER_PPD + " ";
-        ASSERT_EQ(RunShell(add + "ZT510Pictures socket://" + config.address + ":9100 >/dev/null 2>&1"), 0);
+        // The simulator answers no SNMP here: without snmp=false CUPS's
+        // network backend waits some four seconds a job for an answer.
+        ASSERT_EQ(RunShell(add + "ZT510Pictures 'socket://" + config.address + ":9100/?snmp=false' >/dev/null 2>&1"),
+                  0);
     }
     static void TearDownTestSuite()
     {

@@ -141,8 +141,9 @@ TEST(PolyesterJobs, UpdateRefusesTimesThePrinterCannotHold) {
   const SystemTimePoint ok = Utc(2024, 5, 1, 12, 0, 0);
   const SystemTimePoint before = Utc(1999, 12, 31, 23, 59, 59);
   const SystemTimePoint after = printer_base_time() + std::chrono::seconds(int64_t(INT32_MAX) + 1);
-  for (auto [a, b] : {std::pair{before, ok}, std::pair{ok, before}, std::pair{ok, after}})
-    EXPECT_EQ(ErrorCodeOf([&] { UpdatePolyesterPrintingExpirationTime::CreateJob(1, a, b); }), 1000);
+  for (const auto& times : {std::pair{before, ok}, std::pair{ok, before}, std::pair{ok, after}})
+    EXPECT_EQ(ErrorCodeOf([&] { UpdatePolyesterPrintingExpirationTime::CreateJob(1, times.first, times.second); }),
+              1000);
 
   Ztq2RequestJob job = UpdatePolyesterPrintingExpirationTime::CreateJob(1, ok, printer_base_time());
   ASSERT_EQ(Ids(job), std::vector<uint16_t>({22, 145}));
