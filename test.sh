@@ -23,9 +23,10 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
       -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZT_ROOT="$PWD/$build/root"
-# Ninja's own number of compiles at once (one or two more than the cores): a compile
-# waiting on the disk leaves no core idle.
-cmake --build "$build"
+# Two compiles more than the cores (ninja's own choice from three cores up;
+# on two it would run three): a compile waiting on the disk or the cache
+# leaves no core idle.
+cmake --build "$build" -j "$((jobs + 2))"
 
 # The fuzz tree builds beside the tests, one compile at a time: the tests
 # spend much of their time waiting on daemons, printers and timers, and the
