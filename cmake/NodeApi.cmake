@@ -31,15 +31,16 @@ endif()
 set(zt_node_sanitizer_env)
 if(ZT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # One shared runtime holds clang's address and undefined-behaviour checks.
-  set(zt_node_sanitizer_env LD_PRELOAD=${ZT_SANITIZER_RUNTIME_DIR}/libclang_rt.asan-x86_64.so
-                            ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1)
+  set(zt_preload ${ZT_SANITIZER_RUNTIME_DIR}/libclang_rt.asan-x86_64.so)
 elseif(ZT_SANITIZE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE zt_asan
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE zt_ubsan
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(zt_node_sanitizer_env LD_PRELOAD=${zt_asan}:${zt_ubsan}
-                            ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1)
+  set(zt_preload ${zt_asan}:${zt_ubsan})
+endif()
+if(ZT_SANITIZE)
+  set(zt_node_sanitizer_env LD_PRELOAD=${zt_preload} ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1)
 endif()
 function(zt_node_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "ENV;LABELS" ${ARGN})
