@@ -20,8 +20,9 @@ build=build/test
 # information (a tree of your own for a debugger keeps full -g). clang, as in
 # the fuzz tree: it builds this tree in a fifth less time than gcc, and its
 # sanitizers check what gcc's did (CMakeLists.txt names two it leaves out).
+# Sources compile in batches (cmake/UnityBuild.cmake): about a third less.
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
+      -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON \
       -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZT_ROOT="$PWD/$build/root"
 # Two compiles more than the cores (ninja's own choice from three cores up;
 # on two it would run three): a compile waiting on the disk or the cache

@@ -23,7 +23,8 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"  # as in test.sh
 build=build/fuzz
 # Line tables only (-g1), as in test.sh: a finding's frames keep file and line.
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON \
+# Sources compile in batches, as in test.sh.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON -DCMAKE_UNITY_BUILD=ON \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DZT_ROOT="$PWD/$build/root" >/dev/null
 cmake --build "$build" ${ZT_FUZZ_BUILD_JOBS:+-j "$ZT_FUZZ_BUILD_JOBS"}

@@ -1,11 +1,12 @@
 # Builds the line maker's and the page's thread tests alone with
 # ThreadSanitizer in their own build folder and runs them. SRC: the source
 # tree; BIN: the build folder; ROOT: ZT_ROOT of the main build (its driver
-# data); GEN: the generator.
+# data); GEN: the generator. Sources compile in batches, as in test.sh.
 if(NOT EXISTS ${BIN}/CMakeCache.txt)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC} -B ${BIN} -G ${GEN} -DCMAKE_BUILD_TYPE=RelWithDebInfo
                           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
                           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DZT_TSAN=ON -DZT_BUILD_BENCH=OFF -DZT_ROOT=${ROOT}
+                          -DCMAKE_UNITY_BUILD=ON
                   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "configure failed:\n${out}")
