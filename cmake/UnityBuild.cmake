@@ -1,16 +1,18 @@
-# The test tree compiles each target's sources in batches, several to one
-# compiler run (test.sh turns CMAKE_UNITY_BUILD on): the headers, the standard
-# library's and nlohmann-json's above all, are read once per batch instead of
-# once per source, which nearly halves that tree's build. Other trees compile
-# each source alone, as before.
+# The test, fuzz and ThreadSanitizer trees compile each target's sources in
+# batches, several to one compiler run (their scripts turn CMAKE_UNITY_BUILD
+# on): the headers, the standard library's and nlohmann-json's above all, are
+# read once per batch instead of once per source, and those trees build in
+# about a third less time. The trees a user builds compile each source alone.
 #
-# A batch is one translation unit, so two sources of one target that each
-# define a file-local helper of the same name (both valid C++ alone) cannot
-# share one. Those below compile alone in a batched build too.
-
-# Also alone: a source whose object a program takes from a static library
-# while the shared one gives it the rest (a batch would bring its neighbours'
-# definitions twice into the process).
+# Some sources compile alone in a batched tree too:
+# - two sources of one target that each define a file-local helper of the
+#   same name (valid C++ alone; a batch is one translation unit);
+# - a source whose object a program takes alone from a static library while
+#   the shared library gives it the rest (a batch would bring its neighbours'
+#   definitions into the process a second time).
+if(NOT CMAKE_UNITY_BUILD)
+  return()
+endif()
 
 # zt_compile_alone(TARGET SOURCE...): SOURCEs (from the project's top) of
 # TARGET stay out of its batches.

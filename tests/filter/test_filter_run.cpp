@@ -18,6 +18,7 @@
 #include "FilterMain.h"
 #include "FilterMessages.h"
 #include "SpoolBandFile.h"
+#include "TempFolder.h"
 #include "filter_fixture.h"
 #include "zt_config.h"
 
@@ -30,26 +31,10 @@ const std::string kPpd = ZT_FILTER_PPD;
 const std::string kGate = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.=0";
 
 // A folder of this test process's own, removed when the process ends.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder()
-    {
-        char tmpl[] = "/tmp/zt.filter.XXXXXX";
-        if (mkdtemp(tmpl))
-            path = tmpl;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-};
-
 std::string Scratch()
 {
-    static const ScratchFolder dir;
-    return dir.path;
+    static const zttest::TempFolder dir("zt.filter");
+    return dir.path();
 }
 
 std::vector<std::string> Args(const std::string &options, const std::string &file = "", const char *copies = "1",
